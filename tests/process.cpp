@@ -1,0 +1,382 @@
+#include "process.hpp"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace process {
+namespace {
+
+[[noreturn]] void fail(int error, const char* what)
+{
+    throw std::system_error(error, std::generic_category(), what);
+}
+
+int check(int rc, const char* what)
+{
+    if (rc == -1) {
+        fail(errno, what);
+    }
+    return rc;
+}
+
+// The posix_spawn family returns the error number instead of setting errno.
+void check_spawn(int rc, const char* what)
+{
+    if (rc != 0) {
+        fail(rc, what);
+    }
+}
+
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        reset(std::exchange(other.fd_, -1));
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+
+    [[nodiscard]] int get() const { return fd_; }
+    void reset(int fd = -1)
+    {
+        if (fd_ != -1) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+struct Ends {
+    Fd read;
+    Fd write;
+};
+
+Ends make_pipe()
+{
+    std::array<int, 2> fds{};
+    check(pipe2(fds.data(), O_CLOEXEC), "pipe2");
+    return {Fd(fds[0]), Fd(fds[1])};
+}
+
+Ends make_packet_pair()
+{
+    std::array<int, 2> fds{};
+    check(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds.data()), "socketpair");
+    return {Fd(fds[0]), Fd(fds[1])};
+}
+
+// A runner may start us with 0, 1 or 2 closed; a pipe made there would be clobbered by the
+// child's own redirections, so those slots are filled for the life of the process.
+void hold_standard_fds()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1) {
+            check(open("/dev/null", O_RDWR), "open /dev/null");
+        }
+    }
+}
+
+class FileActions {
+public:
+    FileActions() { check_spawn(posix_spawn_file_actions_init(&actions_), "posix_spawn_file_actions_init"); }
+    FileActions(const FileActions&) = delete;
+    FileActions& operator=(const FileActions&) = delete;
+    FileActions(FileActions&&) = delete;
+    FileActions& operator=(FileActions&&) = delete;
+    ~FileActions() { posix_spawn_file_actions_destroy(&actions_); }
+
+    void dup(int from, int to) { check_spawn(posix_spawn_file_actions_adddup2(&actions_, from, to), "adddup2"); }
+    void open(int fd, const char* path, int flags)
+    {
+        check_spawn(posix_spawn_file_actions_addopen(&actions_, fd, path, flags, 0), "addopen");
+    }
+    void close(int fd) { check_spawn(posix_spawn_file_actions_addclose(&actions_, fd), "addclose"); }
+    [[nodiscard]] const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_{};
+};
+
+class Attributes {
+public:
+    explicit Attributes(Sigpipe sigpipe)
+    {
+        check_spawn(posix_spawnattr_init(&attr_), "posix_spawnattr_init");
+        sigset_t none;
+        sigemptyset(&none);
+        sigset_t pipe_only;
+        sigemptyset(&pipe_only);
+        sigaddset(&pipe_only, SIGPIPE);
+        short flags = POSIX_SPAWN_SETSIGMASK; // a blocked SIGPIPE would turn the signal into EPIPE
+        check_spawn(posix_spawnattr_setsigmask(&attr_, &none), "posix_spawnattr_setsigmask");
+        // An ignored signal survives exec, and test runners often ignore SIGPIPE.
+        if (sigpipe == Sigpipe::Default) {
+            flags |= POSIX_SPAWN_SETSIGDEF;
+            check_spawn(posix_spawnattr_setsigdefault(&attr_, &pipe_only), "posix_spawnattr_setsigdefault");
+        }
+        check_spawn(posix_spawnattr_setflags(&attr_, flags), "posix_spawnattr_setflags");
+    }
+    Attributes(const Attributes&) = delete;
+    Attributes& operator=(const Attributes&) = delete;
+    Attributes(Attributes&&) = delete;
+    Attributes& operator=(Attributes&&) = delete;
+    ~Attributes() { posix_spawnattr_destroy(&attr_); }
+
+    [[nodiscard]] const posix_spawnattr_t* get() const { return &attr_; }
+
+private:
+    posix_spawnattr_t attr_{};
+};
+
+// The child inherits an ignored SIGPIPE only from us, so ignore it just for the spawn.
+class IgnoredSigpipe {
+public:
+    explicit IgnoredSigpipe(bool wanted) : wanted_(wanted)
+    {
+        if (wanted_) {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            check(sigaction(SIGPIPE, &ignore, &saved_), "sigaction");
+        }
+    }
+    IgnoredSigpipe(const IgnoredSigpipe&) = delete;
+    IgnoredSigpipe& operator=(const IgnoredSigpipe&) = delete;
+    IgnoredSigpipe(IgnoredSigpipe&&) = delete;
+    IgnoredSigpipe& operator=(IgnoredSigpipe&&) = delete;
+    ~IgnoredSigpipe()
+    {
+        if (wanted_) {
+            sigaction(SIGPIPE, &saved_, nullptr);
+        }
+    }
+
+private:
+    bool wanted_;
+    struct sigaction saved_ {};
+};
+
+void write_all(int fd, const std::string& data)
+{
+    // Written before the child starts, so it has to fit in the pipe at once.
+    if (data.size() > static_cast<std::size_t>(check(fcntl(fd, F_GETPIPE_SZ), "F_GETPIPE_SZ"))) {
+        throw std::length_error("standard input data is larger than a pipe holds");
+    }
+    std::string_view rest = data;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(fd, rest.data(), rest.size());
+        if (n == -1 && errno == EINTR) {
+            continue;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(check(static_cast<int>(n), "write")));
+    }
+}
+
+std::vector<char*> c_strings(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
+    for (auto& s : strings) {
+        pointers.push_back(s.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+struct Stream {
+    Fd fd;
+    std::string* text;
+    std::vector<std::string>* records; // null unless each read is a record
+};
+
+// Reads every stream to its end; both at once, so a child filling one pipe cannot stall.
+void drain(std::vector<Stream>& streams)
+{
+    std::vector<char> buffer(1 << 16);
+    std::size_t open = streams.size();
+    while (open > 0) {
+        std::vector<pollfd> polled;
+        polled.reserve(streams.size());
+        for (const auto& s : streams) {
+            polled.push_back({s.fd.get(), POLLIN, 0});
+        }
+        if (poll(polled.data(), polled.size(), -1) == -1) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail(errno, "poll");
+        }
+        for (std::size_t i = 0; i < streams.size(); ++i) {
+            if (polled[i].fd == -1 || polled[i].revents == 0) {
+                continue;
+            }
+            const ssize_t n = ::read(streams[i].fd.get(), buffer.data(), buffer.size());
+            if (n == -1 && errno == EINTR) {
+                continue;
+            }
+            check(static_cast<int>(n), "read");
+            if (n == 0) {
+                streams[i].fd.reset(); // poll skips a negative fd
+                --open;
+                continue;
+            }
+            const std::string chunk(buffer.data(), static_cast<std::size_t>(n));
+            streams[i].text->append(chunk);
+            if (streams[i].records != nullptr) {
+                streams[i].records->push_back(chunk);
+            }
+        }
+    }
+}
+
+std::string describe(int status)
+{
+    if (WIFEXITED(status)) {
+        return "exit " + std::to_string(WEXITSTATUS(status));
+    }
+    if (WIFSIGNALED(status)) {
+        const char* name = sigabbrev_np(WTERMSIG(status));
+        return name != nullptr ? std::string("signal SIG") + name : "signal " + std::to_string(WTERMSIG(status));
+    }
+    return "wait status " + std::to_string(status);
+}
+
+void print_bytes(const std::string& bytes, std::ostream& os)
+{
+    os << '"';
+    for (const char c : bytes) {
+        if (c == '\n') {
+            os << "\\n";
+        } else if (c == '"' || c == '\\') {
+            os << '\\' << c;
+        } else if (c >= ' ' && c <= '~') {
+            os << c;
+        } else {
+            constexpr std::string_view digits = "0123456789abcdef";
+            const auto byte = static_cast<unsigned char>(c);
+            os << "\\x" << digits[byte >> 4U] << digits[byte & 0xfU];
+        }
+    }
+    os << '"';
+}
+
+} // namespace
+
+bool operator==(const Seen& a, const Seen& b)
+{
+    return a.out == b.out && a.err == b.err && a.ending == b.ending;
+}
+
+void PrintTo(const Seen& seen, std::ostream* os)
+{
+    *os << "{out ";
+    print_bytes(seen.out, *os);
+    *os << ", err ";
+    print_bytes(seen.err, *os);
+    *os << ", " << seen.ending << "}";
+}
+
+Run run(const std::string& program, const Launch& launch)
+{
+    hold_standard_fds();
+    FileActions actions;
+    Fd child_in;
+    Fd child_out;
+
+    switch (launch.input) {
+    case Input::Closed:
+        actions.close(STDIN_FILENO);
+        break;
+    case Input::DevNull:
+        actions.open(STDIN_FILENO, "/dev/null", O_RDONLY);
+        break;
+    case Input::Data: {
+        Ends in = make_pipe();
+        write_all(in.write.get(), launch.data);
+        child_in = std::move(in.read);
+        actions.dup(child_in.get(), STDIN_FILENO);
+        break;
+    }
+    }
+
+    Run result;
+    std::vector<Stream> streams;
+    switch (launch.output) {
+    case Output::Pipe:
+    case Output::Packets: {
+        Ends out = launch.output == Output::Pipe ? make_pipe() : make_packet_pair();
+        child_out = std::move(out.write);
+        actions.dup(child_out.get(), STDOUT_FILENO);
+        streams.push_back(
+            {std::move(out.read), &result.seen.out, launch.output == Output::Packets ? &result.records : nullptr});
+        break;
+    }
+    case Output::DevFull:
+        actions.open(STDOUT_FILENO, "/dev/full", O_WRONLY);
+        break;
+    case Output::Closed:
+        actions.close(STDOUT_FILENO);
+        break;
+    case Output::PipeWithoutReader: {
+        Ends out = make_pipe();
+        child_out = std::move(out.write); // the read end closes as `out` goes
+        actions.dup(child_out.get(), STDOUT_FILENO);
+        break;
+    }
+    }
+
+    Ends err = make_pipe();
+    actions.dup(err.write.get(), STDERR_FILENO);
+    streams.push_back({std::move(err.read), &result.seen.err, nullptr});
+
+    std::vector<std::string> argv_strings{program};
+    argv_strings.insert(argv_strings.end(), launch.args.begin(), launch.args.end());
+    std::vector<char*> argv = c_strings(argv_strings);
+    std::vector<std::string> env_strings = launch.env.value_or(std::vector<std::string>{});
+    std::vector<char*> env = c_strings(env_strings);
+
+    const Attributes attributes(launch.sigpipe);
+    pid_t pid = 0;
+    {
+        const IgnoredSigpipe ignored(launch.sigpipe == Sigpipe::Ignored);
+        check_spawn(posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(),
+                                launch.env ? env.data() : environ),
+                    "posix_spawn");
+    }
+    // Only the child may hold its ends now, so each stream ends when the child does.
+    child_in.reset();
+    child_out.reset();
+    err.write.reset();
+
+    drain(streams);
+    int status = 0;
+    while (waitpid(pid, &status, 0) == -1) {
+        if (errno != EINTR) {
+            fail(errno, "waitpid");
+        }
+    }
+    result.seen.ending = describe(status);
+    return result;
+}
+
+} // namespace process

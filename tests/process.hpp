@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace process {
+
+enum class Input { Closed, DevNull, Data };
+
+// Pipe: captured. DevFull, Closed, PipeWithoutReader: every write fails.
+// Packets: a SOCK_SEQPACKET socket, where each write arrives as one record.
+enum class Output { Pipe, DevFull, Closed, PipeWithoutReader, Packets };
+
+enum class Sigpipe { Default, Ignored };
+
+struct Launch {
+    std::vector<std::string> args;               // after argv[0]
+    std::optional<std::vector<std::string>> env; // nullopt: this process's environment
+    Input input = Input::DevNull;
+    std::string data; // what stdin holds, unread, for Input::Data
+    Output output = Output::Pipe;
+    Sigpipe sigpipe = Sigpipe::Default;
+};
+
+// What a caller of the program sees.
+struct Seen {
+    std::string out;
+    std::string err;
+    std::string ending; // "exit 0", "signal SIGPIPE"
+};
+
+bool operator==(const Seen& a, const Seen& b);
+void PrintTo(const Seen& seen, std::ostream* os);
+
+struct Run {
+    Seen seen;
+    std::vector<std::string> records; // one per write, for Output::Packets
+};
+
+Run run(const std::string& program, const Launch& launch);
+
+} // namespace process
