@@ -227,7 +227,7 @@ void drain(std::vector<Stream>& streams)
             fail(errno, "poll");
         }
         for (std::size_t i = 0; i < streams.size(); ++i) {
-            if (polled[i].fd == -1 || polled[i].revents == 0) {
+            if (polled[i].revents == 0) { // poll leaves a closed (negative) fd at 0
                 continue;
             }
             const ssize_t n = ::read(streams[i].fd.get(), buffer.data(), buffer.size());
@@ -236,7 +236,7 @@ void drain(std::vector<Stream>& streams)
             }
             check(static_cast<int>(n), "read");
             if (n == 0) {
-                streams[i].fd.reset(); // poll skips a negative fd
+                streams[i].fd.reset();
                 --open;
                 continue;
             }
