@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include <unistd.h>
+
 int main()
 {
     using namespace std;
@@ -10,8 +12,9 @@ int main()
         cout << scientific << d << endl;
     }
 
-    // A table lost to a full disk or a closed descriptor must not look like success to the caller.
-    if (!cout) {
+    // A table lost to a full disk, a closed descriptor or a file system that reports the failure only
+    // at close must not look like success. close(2), not fclose(3): cout flushes stdout again at exit.
+    if (!cout || close(STDOUT_FILENO) != 0) {
         perror("value-table: write error");
         return 1;
     }
