@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -249,6 +250,22 @@ void drain(std::vector<Stream>& streams)
     }
 }
 
+std::string read_file(int fd)
+{
+    std::string text;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t n = pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(text.size()));
+        if (n == -1 && errno == EINTR) {
+            continue;
+        }
+        if (check(static_cast<int>(n), "pread") == 0) {
+            return text;
+        }
+        text.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+}
+
 std::string describe(int status)
 {
     if (WIFEXITED(status)) {
@@ -337,6 +354,12 @@ Run run(const std::string& program, const Launch& launch)
     case Output::Closed:
         actions.close(STDOUT_FILENO);
         break;
+    case Output::File: {
+        const std::string folder = std::filesystem::temp_directory_path();
+        child_out = Fd(check(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600), "open O_TMPFILE"));
+        actions.dup(child_out.get(), STDOUT_FILENO);
+        break;
+    }
     case Output::PipeWithoutReader: {
         Ends out = make_pipe();
         child_out = std::move(out.write); // the read end closes as `out` goes
@@ -349,7 +372,8 @@ Run run(const std::string& program, const Launch& launch)
     actions.dup(err.write.get(), STDERR_FILENO);
     streams.push_back({std::move(err.read), &result.seen.err, nullptr});
 
-    std::vector<std::string> argv_strings{program};
+    std::vector<std::string> argv_strings = launch.wrapper;
+    argv_strings.push_back(program);
     argv_strings.insert(argv_strings.end(), launch.args.begin(), launch.args.end());
     std::vector<char*> argv = c_strings(argv_strings);
     std::vector<std::string> env_strings = launch.env.value_or(std::vector<std::string>{});
@@ -359,13 +383,15 @@ Run run(const std::string& program, const Launch& launch)
     pid_t pid = 0;
     {
         const IgnoredSigpipe ignored(launch.sigpipe == Sigpipe::Ignored);
-        check_spawn(posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(),
+        check_spawn(posix_spawn(&pid, argv_strings.front().c_str(), actions.get(), attributes.get(), argv.data(),
                                 launch.env ? env.data() : environ),
                     "posix_spawn");
     }
     // Only the child may hold its ends now, so each stream ends when the child does.
     child_in.reset();
-    child_out.reset();
+    if (launch.output != Output::File) {
+        child_out.reset();
+    }
     err.write.reset();
 
     drain(streams);
@@ -376,6 +402,9 @@ Run run(const std::string& program, const Launch& launch)
         }
     }
     result.seen.ending = describe(status);
+    if (launch.output == Output::File) {
+        result.seen.out = read_file(child_out.get());
+    }
     return result;
 }
 

@@ -11,11 +11,13 @@ enum class Input { Closed, DevNull, Data };
 
 // Pipe: captured. DevFull, Closed, PipeWithoutReader: every write fails.
 // Packets: a SOCK_SEQPACKET socket, where each write arrives as one record.
-enum class Output { Pipe, DevFull, Closed, PipeWithoutReader, Packets };
+// File: a new regular file, read back once the child has ended.
+enum class Output { Pipe, DevFull, Closed, PipeWithoutReader, Packets, File };
 
 enum class Sigpipe { Default, Ignored };
 
 struct Launch {
+    std::vector<std::string> wrapper;            // a launcher and its arguments, put before the program
     std::vector<std::string> args;               // after argv[0]
     std::optional<std::vector<std::string>> env; // nullopt: this process's environment
     Input input = Input::DevNull;

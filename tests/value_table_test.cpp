@@ -1,5 +1,6 @@
 #include "process.hpp"
 
+#include <cerrno>
 #include <clocale>
 #include <string>
 #include <string_view>
@@ -151,6 +152,7 @@ struct Failure {
     Output output;
     Sigpipe sigpipe;
     Seen seen;
+    std::vector<std::string> fault = {}; // how tests/fault.cpp makes the output fail, if it does
 };
 
 void PrintTo(const Failure& f, std::ostream* os)
@@ -165,6 +167,10 @@ TEST_P(WriteFailure, IsReportedOrEndsTheRun)
     Launch launch;
     launch.output = GetParam().output;
     launch.sigpipe = GetParam().sigpipe;
+    if (!GetParam().fault.empty()) {
+        launch.wrapper = {FAULT_PATH};
+        launch.wrapper.insert(launch.wrapper.end(), GetParam().fault.begin(), GetParam().fault.end());
+    }
     EXPECT_EQ(run(launch).seen, GetParam().seen);
 }
 
@@ -186,5 +192,58 @@ INSTANTIATE_TEST_SUITE_P(StandardOutput, WriteFailure,
                                                  Sigpipe::Default,
                                                  {"", "", "signal SIGPIPE"}}),
                          ByName{});
+
+std::string first(std::size_t bytes)
+{
+    return std::string(kTable.substr(0, bytes));
+}
+
+std::string error(int number)
+{
+    return std::to_string(number);
+}
+
+// What a regular file meets: an error that only close reports (NFS, FUSE), a write that fails part way
+// through the table, a file-size limit. Whatever reached the file before stays; nothing follows it.
+INSTANTIATE_TEST_SUITE_P(
+    RegularFile, WriteFailure,
+    testing::Values(Failure{"CloseFailsEio",
+                            Output::File,
+                            Sigpipe::Default,
+                            {first(140), "value-table: write error: Input/output error\n", "exit 1"},
+                            {"close", error(EIO)}},
+                    Failure{"CloseFailsEdquot",
+                            Output::File,
+                            Sigpipe::Default,
+                            {first(140), "value-table: write error: Disk quota exceeded\n", "exit 1"},
+                            {"close", error(EDQUOT)}},
+                    Failure{"CloseFailsEnospc",
+                            Output::File,
+                            Sigpipe::Default,
+                            {first(140), "value-table: write error: No space left on device\n", "exit 1"},
+                            {"close", error(ENOSPC)}},
+                    Failure{"FourthWriteFailsEio",
+                            Output::File,
+                            Sigpipe::Default,
+                            {first(42), "value-table: write error: Input/output error\n", "exit 1"},
+                            {"write", "4", error(EIO)}},
+                    Failure{"LastWriteFailsEnospc",
+                            Output::File,
+                            Sigpipe::Default,
+                            {first(126), "value-table: write error: No space left on device\n", "exit 1"},
+                            {"write", "10", error(ENOSPC)}},
+                    Failure{"SizeLimitSigxfszIgnored",
+                            Output::File,
+                            Sigpipe::Default,
+                            {first(40), "value-table: write error: File too large\n", "exit 1"},
+                            {"fsize", "40", "ignore"}},
+                    Failure{"SizeLimitSigxfszDefault",
+                            Output::File,
+                            Sigpipe::Default,
+                            {first(40), "", "signal SIGXFSZ"},
+                            {"fsize", "40", "default"}},
+                    Failure{
+                        "SizeLimitJustFits", Output::File, Sigpipe::Default, success(), {"fsize", "140", "default"}}),
+    ByName{});
 
 } // namespace

@@ -1,0 +1,199 @@
+// Runs a program with one fault applied to its standard output, so that the tests meet the failures
+// that real file systems and limits give, at a chosen point and on every run.
+//   fault close ERRNO PROGRAM [ARG...]            close(1) fails with ERRNO
+//   fault write N ERRNO PROGRAM [ARG...]          the Nth write(1) fails with ERRNO, the others go through
+//   fault fsize BYTES default|ignore PROGRAM...   files may grow to BYTES; SIGXFSZ at its default or ignored
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void die(const char* what)
+{
+    std::perror(what);
+    std::_Exit(125);
+}
+
+[[noreturn]] void usage()
+{
+    (void)std::fputs("usage: fault {close ERRNO | write N ERRNO | fsize BYTES default|ignore} PROGRAM [ARG...]\n",
+                     stderr);
+    std::_Exit(125);
+}
+
+unsigned number(const char* text)
+{
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value > 0xffffU) {
+        usage();
+    }
+    return static_cast<unsigned>(value);
+}
+
+[[noreturn]] void exec(const std::vector<char*>& args, std::size_t from)
+{
+    std::vector<char*> program(std::next(args.begin(), static_cast<std::ptrdiff_t>(from)), args.end());
+    program.push_back(nullptr);
+    execv(program.front(), program.data());
+    die(program.front());
+}
+
+void no_core_dump()
+{
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_CORE, &none) != 0) {
+        die("fault: setrlimit RLIMIT_CORE");
+    }
+}
+
+// Puts this process, and what it execs or forks, under a filter that takes `action` on one system
+// call made on descriptor 1 and lets every other call through. Returns the listener, if there is one.
+int install(long syscall_nr, std::uint32_t action)
+{
+    std::array<sock_filter, 8> code{{
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 4),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(syscall_nr), 0, 2),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, STDOUT_FILENO, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, action),
+    }};
+    const sock_fprog program{static_cast<unsigned short>(code.size()), code.data()};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
+        die("fault: PR_SET_NO_NEW_PRIVS");
+    }
+    const unsigned flags = action == SECCOMP_RET_USER_NOTIF ? SECCOMP_FILTER_FLAG_NEW_LISTENER : 0;
+    const long listener = syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, flags, &program);
+    if (listener == -1) {
+        die("fault: seccomp");
+    }
+    return static_cast<int>(listener);
+}
+
+struct WriteFault {
+    unsigned nth; // counting from 1
+    int error;
+};
+
+// Answers each write(1) of the child until it ends: all go on but the nth, which fails.
+void answer_writes(int listener, const WriteFault& fault, int child_ended)
+{
+    unsigned seen = 0;
+    for (;;) {
+        std::array<pollfd, 2> polled{{{listener, POLLIN, 0}, {child_ended, POLLIN, 0}}};
+        if (poll(polled.data(), polled.size(), -1) == -1) {
+            if (errno == EINTR) {
+                continue;
+            }
+            die("fault: poll");
+        }
+        if ((polled[0].revents & POLLIN) == 0) {
+            return; // the child has ended, so no call of its waits
+        }
+        seccomp_notif request{};
+        if (ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0) {
+            if (errno == EINTR || errno == ENOENT) {
+                continue; // interrupted, or the call was abandoned by a dying child
+            }
+            die("fault: SECCOMP_IOCTL_NOTIF_RECV");
+        }
+        seccomp_notif_resp response{};
+        response.id = request.id;
+        if (++seen == fault.nth) {
+            response.error = -fault.error;
+        } else {
+            response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+        }
+        if (ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &response) != 0 && errno != ENOENT) {
+            die("fault: SECCOMP_IOCTL_NOTIF_SEND");
+        }
+    }
+}
+
+// A filter cannot count, so the child's writes are counted here. This process is under the filter
+// too, and never writes to descriptor 1.
+[[noreturn]] void fail_nth_write(const WriteFault& fault, const std::vector<char*>& args, std::size_t from)
+{
+    const int listener = install(SYS_write, SECCOMP_RET_USER_NOTIF); // close-on-exec, so only here
+    const pid_t child = fork();
+    if (child == -1) {
+        die("fault: fork");
+    }
+    if (child == 0) {
+        exec(args, from);
+    }
+    const long child_ended = syscall(SYS_pidfd_open, child, 0);
+    if (child_ended == -1) {
+        die("fault: pidfd_open");
+    }
+    answer_writes(listener, fault, static_cast<int>(child_ended));
+
+    int status = 0;
+    while (waitpid(child, &status, 0) == -1) {
+        if (errno != EINTR) {
+            die("fault: waitpid");
+        }
+    }
+    if (WIFSIGNALED(status)) {
+        // End the same way, so that the caller sees the child's ending as this process's own.
+        no_core_dump();
+        if (std::signal(WTERMSIG(status), SIG_DFL) == SIG_ERR || raise(WTERMSIG(status)) != 0) {
+            die("fault: raise");
+        }
+    }
+    std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<char*> args(argv, std::next(argv, argc));
+    const std::string_view mode = args.size() > 1 ? args[1] : "";
+    if (mode == "close" && args.size() > 3) {
+        install(SYS_close, SECCOMP_RET_ERRNO | number(args[2]));
+        exec(args, 3);
+    }
+    if (mode == "write" && args.size() > 4) {
+        fail_nth_write({number(args[2]), static_cast<int>(number(args[3]))}, args, 4);
+    }
+    if (mode == "fsize" && args.size() > 4) {
+        const std::string_view sigxfsz = args[3];
+        if (sigxfsz != "default" && sigxfsz != "ignore") {
+            usage();
+        }
+        if (std::signal(SIGXFSZ, sigxfsz == "ignore" ? SIG_IGN : SIG_DFL) == SIG_ERR) {
+            die("fault: signal");
+        }
+        no_core_dump(); // SIGXFSZ's default action dumps core, and a test leaves no core file behind
+        const rlimit size{number(args[2]), number(args[2])};
+        if (setrlimit(RLIMIT_FSIZE, &size) != 0) {
+            die("fault: setrlimit RLIMIT_FSIZE");
+        }
+        exec(args, 4);
+    }
+    usage();
+}
