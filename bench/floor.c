@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <unistd.h>
 
 // The least any program can do for this output: the same 140 bytes in ten writes, no runtime to set up.

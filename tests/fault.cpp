@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program with one fault applied to its standard output, so that the tests meet the failures
 // that real file systems and limits give, at a chosen point and on every run.
 //   fault close ERRNO PROGRAM [ARG...]            close(1) fails with ERRNO
