@@ -5,6 +5,7 @@
 #include <clocale>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -204,47 +205,30 @@ std::string error(int number)
     return std::to_string(number);
 }
 
+// Standard output is a regular file, and tests/fault.cpp makes it fail as `fault` says.
+Failure on_a_file(const char* name, std::vector<std::string> fault, Seen seen)
+{
+    return {name, Output::File, Sigpipe::Default, std::move(seen), std::move(fault)};
+}
+
 // What a regular file meets: an error that only close reports (NFS, FUSE), a write that fails part way
 // through the table, a file-size limit. Whatever reached the file before stays; nothing follows it.
 INSTANTIATE_TEST_SUITE_P(
     RegularFile, WriteFailure,
-    testing::Values(Failure{"CloseFailsEio",
-                            Output::File,
-                            Sigpipe::Default,
-                            {first(140), "value-table: write error: Input/output error\n", "exit 1"},
-                            {"close", error(EIO)}},
-                    Failure{"CloseFailsEdquot",
-                            Output::File,
-                            Sigpipe::Default,
-                            {first(140), "value-table: write error: Disk quota exceeded\n", "exit 1"},
-                            {"close", error(EDQUOT)}},
-                    Failure{"CloseFailsEnospc",
-                            Output::File,
-                            Sigpipe::Default,
-                            {first(140), "value-table: write error: No space left on device\n", "exit 1"},
-                            {"close", error(ENOSPC)}},
-                    Failure{"FourthWriteFailsEio",
-                            Output::File,
-                            Sigpipe::Default,
-                            {first(42), "value-table: write error: Input/output error\n", "exit 1"},
-                            {"write", "4", error(EIO)}},
-                    Failure{"LastWriteFailsEnospc",
-                            Output::File,
-                            Sigpipe::Default,
-                            {first(126), "value-table: write error: No space left on device\n", "exit 1"},
-                            {"write", "10", error(ENOSPC)}},
-                    Failure{"SizeLimitSigxfszIgnored",
-                            Output::File,
-                            Sigpipe::Default,
-                            {first(40), "value-table: write error: File too large\n", "exit 1"},
-                            {"fsize", "40", "ignore"}},
-                    Failure{"SizeLimitSigxfszDefault",
-                            Output::File,
-                            Sigpipe::Default,
-                            {first(40), "", "signal SIGXFSZ"},
-                            {"fsize", "40", "default"}},
-                    Failure{
-                        "SizeLimitJustFits", Output::File, Sigpipe::Default, success(), {"fsize", "140", "default"}}),
+    testing::Values(on_a_file("CloseFailsEio", {"close", error(EIO)},
+                              {first(140), "value-table: write error: Input/output error\n", "exit 1"}),
+                    on_a_file("CloseFailsEdquot", {"close", error(EDQUOT)},
+                              {first(140), "value-table: write error: Disk quota exceeded\n", "exit 1"}),
+                    on_a_file("CloseFailsEnospc", {"close", error(ENOSPC)},
+                              {first(140), "value-table: write error: No space left on device\n", "exit 1"}),
+                    on_a_file("FourthWriteFailsEio", {"write", "4", error(EIO)},
+                              {first(42), "value-table: write error: Input/output error\n", "exit 1"}),
+                    on_a_file("LastWriteFailsEnospc", {"write", "10", error(ENOSPC)},
+                              {first(126), "value-table: write error: No space left on device\n", "exit 1"}),
+                    on_a_file("SizeLimitSigxfszIgnored", {"fsize", "40", "ignore"},
+                              {first(40), "value-table: write error: File too large\n", "exit 1"}),
+                    on_a_file("SizeLimitSigxfszDefault", {"fsize", "40", "default"}, {first(40), "", "signal SIGXFSZ"}),
+                    on_a_file("SizeLimitJustFits", {"fsize", "140", "default"}, success())),
     ByName{});
 
 } // namespace
