@@ -21,7 +21,7 @@ set(doc ${CMAKE_INSTALL_DATADIR}/doc/value-table)
 install(FILES ${compressed}/value-table.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${compressed}/CHANGELOG.md.gz DESTINATION ${doc} RENAME changelog.gz COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES package/copyright DESTINATION ${doc} COMPONENT deb EXCLUDE_FROM_ALL)
-if(VALUE_TABLE_STATIC AND VALUE_TABLE_HAVE_STATIC_PIE)
+if(VALUE_TABLE_STATIC_PIE)
     install(FILES package/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME value-table
             COMPONENT deb EXCLUDE_FROM_ALL)
 endif()
@@ -51,6 +51,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VALUE_TABLE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(NOT VALUE_TABLE_STATIC_PIE)
+    set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/package/need-shlibdeps.cmake)
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "write a fixed table of values in scientific notation")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "value-table writes a fixed table to standard output: the numbers from zero
 up to nine thousandths in steps of one thousandth, one per line, in

@@ -1,0 +1,31 @@
+# SPDX-License-Identifier: MIT
+# What protects users goes into every build of the program, whatever the build type or compiler: each
+# flag where the compiler, linker and target accept it, as distributions' own build flags do.
+add_library(value-table-hardening INTERFACE)
+
+set(flags -fstack-protector-strong -fstack-clash-protection)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
+    list(APPEND flags -fcf-protection=full)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+    list(APPEND flags -mbranch-protection=standard)
+endif()
+foreach(flag IN LISTS flags)
+    string(MAKE_C_IDENTIFIER "VALUE_TABLE_HAVE${flag}" have)
+    check_cxx_compiler_flag(${flag} ${have})
+    if(${have})
+        target_compile_options(value-table-hardening INTERFACE ${flag})
+    endif()
+endforeach()
+
+# Fortification needs the optimiser, and some compilers define it already (Ubuntu's GCC does).
+target_compile_options(value-table-hardening INTERFACE
+                       "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
+
+# Full RELRO: with -z now the GOT that glibc's ifunc choices fill becomes read-only before main.
+foreach(flag IN ITEMS "LINKER:-z,relro,-z,now" "LINKER:-z,noexecstack")
+    string(MAKE_C_IDENTIFIER "VALUE_TABLE_HAVE${flag}" have)
+    check_linker_flag(CXX "${flag}" ${have})
+    if(${have})
+        target_link_options(value-table-hardening INTERFACE "${flag}")
+    endif()
+endforeach()
