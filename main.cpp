@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <array>
 #include <cstdio>
 #include <iostream>
 
@@ -7,6 +8,10 @@
 int main()
 {
     using namespace std;
+
+    // A buffer of its own, so that no failed allocation can leave stdout unbuffered and split a line.
+    static array<char, BUFSIZ> buffer;
+    (void)setvbuf(stdout, buffer.data(), _IOFBF, buffer.size());
 
     for (double d = 0.0; d < 0.01; d += 0.001) {
         cout.precision(7);
