@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -180,10 +181,6 @@ private:
 
 void write_all(int fd, const std::string& data)
 {
-    // Written before the child starts, so it has to fit in the pipe at once.
-    if (data.size() > static_cast<std::size_t>(check(fcntl(fd, F_GETPIPE_SZ), "F_GETPIPE_SZ"))) {
-        throw std::length_error("standard input data is larger than a pipe holds");
-    }
     std::string_view rest = data;
     while (!rest.empty()) {
         const ssize_t n = ::write(fd, rest.data(), rest.size());
@@ -192,6 +189,28 @@ void write_all(int fd, const std::string& data)
         }
         rest.remove_prefix(static_cast<std::size_t>(check(static_cast<int>(n), "write")));
     }
+}
+
+Fd make_temporary_file()
+{
+    const std::string folder = std::filesystem::temp_directory_path();
+    return Fd(check(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600), "open O_TMPFILE"));
+}
+
+// What the child left of its standard input: a pipe's unread bytes, or the rest of a file past the
+// offset that the child shares with us.
+std::size_t unread(const Launch& launch, int fd)
+{
+    if (launch.input == Input::Data) {
+        int bytes = 0;
+        check(ioctl(fd, FIONREAD, &bytes), "FIONREAD");
+        return static_cast<std::size_t>(bytes);
+    }
+    if (launch.input == Input::File) {
+        const off_t offset = check(static_cast<int>(lseek(fd, 0, SEEK_CUR)), "lseek");
+        return launch.data.size() - static_cast<std::size_t>(offset);
+    }
+    return 0;
 }
 
 std::vector<char*> c_strings(std::vector<std::string>& strings)
@@ -330,11 +349,21 @@ Run run(const std::string& program, const Launch& launch)
         break;
     case Input::Data: {
         Ends in = make_pipe();
+        // Written before the child starts, so it has to fit in the pipe at once.
+        if (launch.data.size() > static_cast<std::size_t>(check(fcntl(in.write.get(), F_GETPIPE_SZ), "F_GETPIPE_SZ"))) {
+            throw std::length_error("standard input data is larger than a pipe holds");
+        }
         write_all(in.write.get(), launch.data);
         child_in = std::move(in.read);
         actions.dup(child_in.get(), STDIN_FILENO);
         break;
     }
+    case Input::File:
+        child_in = make_temporary_file();
+        write_all(child_in.get(), launch.data);
+        check(static_cast<int>(lseek(child_in.get(), 0, SEEK_SET)), "lseek");
+        actions.dup(child_in.get(), STDIN_FILENO);
+        break;
     }
 
     Run result;
@@ -355,12 +384,10 @@ Run run(const std::string& program, const Launch& launch)
     case Output::Closed:
         actions.close(STDOUT_FILENO);
         break;
-    case Output::File: {
-        const std::string folder = std::filesystem::temp_directory_path();
-        child_out = Fd(check(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600), "open O_TMPFILE"));
+    case Output::File:
+        child_out = make_temporary_file();
         actions.dup(child_out.get(), STDOUT_FILENO);
         break;
-    }
     case Output::PipeWithoutReader: {
         Ends out = make_pipe();
         child_out = std::move(out.write); // the read end closes as `out` goes
@@ -388,8 +415,8 @@ Run run(const std::string& program, const Launch& launch)
                                 launch.env ? env.data() : environ),
                     "posix_spawn");
     }
-    // Only the child may hold its ends now, so each stream ends when the child does.
-    child_in.reset();
+    // Only the child may hold its ends now, so each stream ends when the child does. Standard input
+    // stays open here, to see afterwards what the child left of it.
     if (launch.output != Output::File) {
         child_out.reset();
     }
@@ -403,6 +430,7 @@ Run run(const std::string& program, const Launch& launch)
         }
     }
     result.seen.ending = describe(status);
+    result.unread = unread(launch, child_in.get());
     if (launch.output == Output::File) {
         result.seen.out = read_file(child_out.get());
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -8,7 +9,8 @@
 
 namespace process {
 
-enum class Input { Closed, DevNull, Data };
+// Data: a pipe holding `data`. File: a regular file holding it, read from its start.
+enum class Input { Closed, DevNull, Data, File };
 
 // Pipe: captured. DevFull, Closed, PipeWithoutReader: every write fails.
 // Packets: a SOCK_SEQPACKET socket, where each write arrives as one record.
@@ -22,7 +24,7 @@ struct Launch {
     std::vector<std::string> args;               // after argv[0]
     std::optional<std::vector<std::string>> env; // nullopt: this process's environment
     Input input = Input::DevNull;
-    std::string data; // what stdin holds, unread, for Input::Data
+    std::string data; // what stdin holds, for Input::Data and Input::File
     Output output = Output::Pipe;
     Sigpipe sigpipe = Sigpipe::Default;
 };
@@ -40,6 +42,7 @@ void PrintTo(const Seen& seen, std::ostream* os);
 struct Run {
     Seen seen;
     std::vector<std::string> records; // one per write, for Output::Packets
+    std::size_t unread = 0;           // bytes of `data` still unread once the child has ended
 };
 
 Run run(const std::string& program, const Launch& launch);

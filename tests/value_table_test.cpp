@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
+#include "built.hpp"
 #include "process.hpp"
 
+#include <array>
 #include <cerrno>
 #include <clocale>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <langinfo.h>
 
 namespace {
 
@@ -31,15 +33,36 @@ constexpr std::string_view kTable = "0.0000000e+00\n"
                                     "9.0000000e-03\n";
 static_assert(kTable.size() == 140, "ten lines of thirteen characters and a newline");
 
+// The table as ten writes of one line each.
+std::vector<std::string> lines()
+{
+    std::vector<std::string> each;
+    for (std::size_t at = 0; at < kTable.size(); at += 14) {
+        each.emplace_back(kTable.substr(at, 14));
+    }
+    return each;
+}
+
 Seen success()
 {
     return {std::string(kTable), "", "exit 0"};
 }
 
+// Starts `program` as `launch` says, through the emulator where the tests run under one.
+process::Run run(const char* program, Launch launch)
+{
+    launch.wrapper.insert(launch.wrapper.end(), built::emulator.begin(), built::emulator.end());
+    return process::run(program, launch);
+}
+
 process::Run run(const Launch& launch = {})
 {
-    return process::run(VALUE_TABLE_PATH, launch);
+    return run(built::value_table, launch);
 }
+
+// The program that ships, and the same source linked dynamically, whose C++ runtime reads named
+// locales as a static one does not.
+constexpr std::array<const char*, 2> kBuilds{built::value_table, built::value_table_dynamic};
 
 TEST(Output, IsTheWholeTableAndExitZero)
 {
@@ -53,12 +76,7 @@ TEST(Output, FlushesEachLineAsItsOwnWrite)
     Launch launch;
     launch.output = Output::Packets;
     const process::Run result = run(launch);
-
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < kTable.size(); at += 14) {
-        lines.emplace_back(kTable.substr(at, 14));
-    }
-    EXPECT_EQ(result.records, lines);
+    EXPECT_EQ(result.records, lines());
     EXPECT_EQ(result.seen, success());
 }
 
@@ -111,15 +129,21 @@ TEST_P(NothingOutsideChangesTheRun, StillTheWholeTableAndExitZero)
     if (c.needs_locale != nullptr) {
         locale_t loc = newlocale(LC_ALL_MASK, c.needs_locale, nullptr);
         if (loc == nullptr) {
-            GTEST_SKIP() << c.needs_locale << " is not installed here; generate it with: localedef -i de_DE -f "
-                         << "UTF-8 de_DE.UTF-8";
+            GTEST_SKIP() << c.needs_locale << " is not installed here; on Debian, enable it in /etc/locale.gen "
+                         << "and run locale-gen";
         }
-        // The case only proves something if that locale would really write a comma.
-        const std::string radix = nl_langinfo_l(RADIXCHAR, loc);
         freelocale(loc);
-        ASSERT_EQ(radix, ",");
+        // The case only proves something if a stream that took that locale would really write a comma.
+        Launch probe = c.launch;
+        probe.input = Input::DevNull;
+        ASSERT_EQ(run(built::locale_probe, probe).seen, (Seen{"1,5\n", "", "exit 0"}));
     }
-    EXPECT_EQ(run(c.launch).seen, success());
+    for (const char* program : kBuilds) {
+        SCOPED_TRACE(program);
+        const process::Run result = run(program, c.launch);
+        EXPECT_EQ(result.seen, success());
+        EXPECT_EQ(result.unread, c.launch.data.size()) << "bytes of standard input left unread";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, NothingOutsideChangesTheRun,
@@ -136,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(StandardInput, NothingOutsideChangesTheRun,
                          testing::Values(Case{"Closed", with_input(Input::Closed)},
                                          Case{"DevNull", with_input(Input::DevNull)},
                                          Case{"UnreadData", with_input(Input::Data, "5\n0.5\n--help\n")},
-                                         Case{"UnreadPipeful", with_input(Input::Data, std::string(60000, '9'))}),
+                                         Case{"UnreadPipeful", with_input(Input::Data, std::string(60000, '9'))},
+                                         Case{"UnreadFile", with_input(Input::File, "5\n0.5\n--help\n")}),
                          ByName{});
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,7 +195,7 @@ TEST_P(WriteFailure, IsReportedOrEndsTheRun)
     launch.output = GetParam().output;
     launch.sigpipe = GetParam().sigpipe;
     if (!GetParam().fault.empty()) {
-        launch.wrapper = {FAULT_PATH};
+        launch.wrapper = {built::fault};
         launch.wrapper.insert(launch.wrapper.end(), GetParam().fault.begin(), GetParam().fault.end());
     }
     EXPECT_EQ(run(launch).seen, GetParam().seen);
@@ -230,5 +255,29 @@ INSTANTIATE_TEST_SUITE_P(
                     on_a_file("SizeLimitSigxfszDefault", {"fsize", "40", "default"}, {first(40), "", "signal SIGXFSZ"}),
                     on_a_file("SizeLimitJustFits", {"fsize", "140", "default"}, success())),
     ByName{});
+
+// Short of memory, glibc leaves standard output unbuffered and a line goes out in pieces, which
+// breaks the promise that lets many runs write into one pipe. Under every limit a run either fails
+// outright or writes each line whole, in its own write.
+#ifdef VALUE_TABLE_TEST_MEMORY_LIMITS
+TEST(MemoryLimit, EachRunFailsOrWritesTenWholeLines)
+{
+    for (const char* program : kBuilds) {
+        int succeeded = 0;
+        for (unsigned kib = 0; kib <= 1024; kib += 4) {
+            Launch launch;
+            launch.wrapper = {built::fault, "data", std::to_string(kib * 1024)};
+            launch.output = Output::Packets;
+            const process::Run result = run(program, launch);
+            if (result.seen.ending == "exit 0") {
+                ++succeeded;
+                EXPECT_EQ(result.records, lines()) << program << " under RLIMIT_DATA " << kib << " KiB";
+            }
+        }
+        // A sweep in which nothing ran proves nothing.
+        EXPECT_GT(succeeded, 0) << program;
+    }
+}
+#endif
 
 } // namespace

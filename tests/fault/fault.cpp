@@ -4,6 +4,8 @@
 //   fault close ERRNO PROGRAM [ARG...]            close(1) fails with ERRNO
 //   fault write N ERRNO PROGRAM [ARG...]          the Nth write(1) fails with ERRNO, the others go through
 //   fault fsize BYTES default|ignore PROGRAM...   files may grow to BYTES; SIGXFSZ at its default or ignored
+//   fault data BYTES PROGRAM [ARG...]             the data segment and heap may grow to BYTES (RLIMIT_DATA)
+// Under an emulator, PROGRAM is the emulator and the filter sees the guest's calls as the emulator's.
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -28,6 +30,28 @@
 
 namespace {
 
+// A filter that checked another machine's calls would let every call through, so an unknown one is an error.
+#if defined(__x86_64__) && !defined(__ILP32__)
+constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
+#elif defined(__i386__)
+constexpr std::uint32_t kArch = AUDIT_ARCH_I386;
+#elif defined(__aarch64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
+#elif defined(__arm__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr std::uint32_t kArch = AUDIT_ARCH_ARM;
+#elif defined(__s390x__)
+constexpr std::uint32_t kArch = AUDIT_ARCH_S390X;
+#elif defined(__powerpc64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr std::uint32_t kArch = AUDIT_ARCH_PPC64LE;
+#elif defined(__riscv) && __riscv_xlen == 64
+constexpr std::uint32_t kArch = AUDIT_ARCH_RISCV64;
+#else
+#error "fault: no seccomp audit architecture is known for this machine"
+#endif
+
+// The descriptor is the low 32 bits of the first argument, which a big-endian machine keeps second.
+constexpr std::size_t kDescriptor = offsetof(seccomp_data, args[0]) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
+
 [[noreturn]] void die(const char* what)
 {
     std::perror(what);
@@ -36,8 +60,9 @@ namespace {
 
 [[noreturn]] void usage()
 {
-    (void)std::fputs("usage: fault {close ERRNO | write N ERRNO | fsize BYTES default|ignore} PROGRAM [ARG...]\n",
-                     stderr);
+    (void)std::fputs(
+        "usage: fault {close ERRNO | write N ERRNO | fsize BYTES default|ignore | data BYTES} PROGRAM [ARG...]\n",
+        stderr);
     std::_Exit(125);
 }
 
@@ -46,7 +71,7 @@ unsigned number(const char* text)
     char* end = nullptr;
     errno = 0;
     const unsigned long value = std::strtoul(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || value > 0xffffU) {
+    if (errno != 0 || end == text || *end != '\0' || value > 0x7fffffffU) {
         usage();
     }
     return static_cast<unsigned>(value);
@@ -74,10 +99,10 @@ int install(long syscall_nr, std::uint32_t action)
 {
     std::array<sock_filter, 8> code{{
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 4),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 0, 4),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(syscall_nr), 0, 2),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kDescriptor),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, STDOUT_FILENO, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_RET | BPF_K, action),
@@ -99,8 +124,9 @@ struct WriteFault {
     int error;
 };
 
-// Answers each write(1) of the child until it ends: all go on but the nth, which fails.
-void answer_writes(int listener, const WriteFault& fault, int child_ended)
+// Answers each write(1) of the child until it ends: all go on but the nth, which fails. Returns how
+// many there were.
+unsigned answer_writes(int listener, const WriteFault& fault, int child_ended)
 {
     unsigned seen = 0;
     for (;;) {
@@ -112,7 +138,7 @@ void answer_writes(int listener, const WriteFault& fault, int child_ended)
             die("fault: poll");
         }
         if ((polled[0].revents & POLLIN) == 0) {
-            return; // the child has ended, so no call of its waits
+            return seen; // the child has ended, so no call of its waits
         }
         seccomp_notif request{};
         if (ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0) {
@@ -150,13 +176,18 @@ void answer_writes(int listener, const WriteFault& fault, int child_ended)
     if (child_ended == -1) {
         die("fault: pidfd_open");
     }
-    answer_writes(listener, fault, static_cast<int>(child_ended));
+    const unsigned writes = answer_writes(listener, fault, static_cast<int>(child_ended));
 
     int status = 0;
     while (waitpid(child, &status, 0) == -1) {
         if (errno != EINTR) {
             die("fault: waitpid");
         }
+    }
+    // A run that never met its fault must not pass for one that survived it.
+    if (writes < fault.nth) {
+        (void)std::fprintf(stderr, "fault: the program made %u writes, so write %u never failed\n", writes, fault.nth);
+        std::_Exit(125);
     }
     if (WIFSIGNALED(status)) {
         // End the same way, so that the caller sees the child's ending as this process's own.
@@ -195,6 +226,13 @@ int main(int argc, char** argv)
             die("fault: setrlimit RLIMIT_FSIZE");
         }
         exec(args, 4);
+    }
+    if (mode == "data" && args.size() > 3) {
+        const rlimit data{number(args[2]), number(args[2])};
+        if (setrlimit(RLIMIT_DATA, &data) != 0) {
+            die("fault: setrlimit RLIMIT_DATA");
+        }
+        exec(args, 3);
     }
     usage();
 }
