@@ -23,7 +23,8 @@ target_compile_options(value-table-hardening INTERFACE
 
 # Full RELRO: with -z now the GOT that glibc's ifunc choices fill becomes read-only before main.
 foreach(flag IN ITEMS "LINKER:-z,relro,-z,now" "LINKER:-z,noexecstack")
-    string(MAKE_C_IDENTIFIER "VALUE_TABLE_HAVE${flag}" have)
+    string(REPLACE "LINKER:" "" name "${flag}")
+    string(MAKE_C_IDENTIFIER "VALUE_TABLE_HAVE${name}" have)
     check_linker_flag(CXX "${flag}" ${have})
     if(${have})
         target_link_options(value-table-hardening INTERFACE "${flag}")

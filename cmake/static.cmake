@@ -22,7 +22,9 @@ int main() {}" VALUE_TABLE_LIBC_READS_RELR)
 # lld puts the functions a run executes side by side, so start-up faults in fewer pages. It is used
 # where this architecture has an order and a static PIE that lld links is seen to run: lld 14 links
 # one for i386 that crashes in _start, and every link-only check passes there.
-set(order ${CMAKE_CURRENT_SOURCE_DIR}/link/${CMAKE_SYSTEM_PROCESSOR}.order)
+set(VALUE_TABLE_STARTUP_ORDER ${CMAKE_CURRENT_SOURCE_DIR}/link/${CMAKE_SYSTEM_PROCESSOR}.order
+    CACHE FILEPATH "The functions a run executes, in the order lld places them")
+set(order ${VALUE_TABLE_STARTUP_ORDER})
 find_program(VALUE_TABLE_LLD ld.lld)
 if(NOT EXISTS ${order})
     set(no_lld "no start-up order for ${CMAKE_SYSTEM_PROCESSOR}")
@@ -55,14 +57,16 @@ endif()
 if(DEFINED no_lld)
     message(STATUS "value-table: linking without the start-up order: ${no_lld}")
     if(VALUE_TABLE_LIBC_READS_RELR)
-        # A BFD ld that cannot pack them says so only in a warning, so here a warning is a no.
-        check_linker_flag(CXX "LINKER:-z,pack-relative-relocs,--fatal-warnings" VALUE_TABLE_HAVE_RELR)
+        # A BFD ld that cannot pack them (2.40 on aarch64) says so only in a warning, and links all the same.
+        set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie "LINKER:-z,pack-relative-relocs")
+        check_cxx_source_compiles("int main() {}" VALUE_TABLE_HAVE_RELR FAIL_REGEX "pack-relative-relocs")
+        unset(CMAKE_REQUIRED_LINK_OPTIONS)
         if(VALUE_TABLE_HAVE_RELR)
             target_link_options(value-table PRIVATE "LINKER:-z,pack-relative-relocs")
         endif()
     endif()
 else()
-    target_link_options(value-table PRIVATE ${lld} "LINKER:--symbol-ordering-file=${order}"
-                        "LINKER:--no-warn-symbol-ordering")
+    # lld warns of a listed name that this binary lacks; a stale order fails the link rather than passing.
+    target_link_options(value-table PRIVATE ${lld} "LINKER:--symbol-ordering-file=${order}" "LINKER:--fatal-warnings")
     set_property(TARGET value-table APPEND PROPERTY LINK_DEPENDS ${order})
 endif()
