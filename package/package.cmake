@@ -7,7 +7,7 @@ set(VALUE_TABLE_MAINTAINER "The value-table authors <maintainers@value-table.inv
 
 # -n keeps no name or time in the header, so that the package is the same from every build.
 set(compressed ${CMAKE_CURRENT_BINARY_DIR}/package)
-foreach(file IN ITEMS man/value-table.1 CHANGELOG.md)
+foreach(file IN ITEMS man/value-table.1 package/changelog CHANGELOG.md)
     get_filename_component(name ${file} NAME)
     add_custom_command(OUTPUT ${compressed}/${name}.gz
                        COMMAND ${CMAKE_COMMAND} -E make_directory ${compressed}
@@ -19,7 +19,8 @@ add_custom_target(value-table-package-files ALL DEPENDS ${compressed_files})
 
 set(doc ${CMAKE_INSTALL_DATADIR}/doc/value-table)
 install(FILES ${compressed}/value-table.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT deb EXCLUDE_FROM_ALL)
-install(FILES ${compressed}/CHANGELOG.md.gz DESTINATION ${doc} RENAME changelog.gz COMPONENT deb EXCLUDE_FROM_ALL)
+# Debian reads its own changelog format in changelog.gz; the one for people goes beside it.
+install(FILES ${compressed}/changelog.gz ${compressed}/CHANGELOG.md.gz DESTINATION ${doc} COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES package/copyright DESTINATION ${doc} COMPONENT deb EXCLUDE_FROM_ALL)
 if(VALUE_TABLE_STATIC_PIE)
     install(FILES package/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME value-table
@@ -51,9 +52,27 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VALUE_TABLE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-if(NOT VALUE_TABLE_STATIC_PIE)
-    set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/package/need-shlibdeps.cmake)
+# The package is for the machine the program runs on, which in a cross build is not this one: Debian's
+# name for it comes from the compiler's target.
+set(target ${CMAKE_CXX_COMPILER_TARGET})
+if(NOT target)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE target OUTPUT_STRIP_TRAILING_WHITESPACE)
 endif()
+find_program(VALUE_TABLE_DPKG_ARCHITECTURE dpkg-architecture)
+if(VALUE_TABLE_DPKG_ARCHITECTURE)
+    execute_process(COMMAND ${VALUE_TABLE_DPKG_ARCHITECTURE} -t ${target} -qDEB_HOST_ARCH
+                    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    # Packaging then stops with a line that says why, rather than naming this machine's architecture.
+    set(CPACK_VALUE_TABLE_NO_ARCHITECTURE "no Debian architecture for ${target}: install dpkg-dev")
+endif()
+if(VALUE_TABLE_STATIC_PIE)
+    set(CPACK_VALUE_TABLE_DYNAMIC OFF)
+else()
+    set(CPACK_VALUE_TABLE_DYNAMIC ON)
+endif()
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/package/check.cmake)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "write a fixed table of values in scientific notation")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "value-table writes a fixed table to standard output: the numbers from zero
 up to nine thousandths in steps of one thousandth, one per line, in
@@ -61,3 +80,12 @@ scientific notation with seven digits after the decimal point. It takes no
 options and reads no arguments, input, environment or files; the locale never
 changes its output. Each line is flushed as it is written, so a reader on a
 pipe gets it at once.")
+
+# The release: a tarball of the tracked files. package_source is made to say so rather than pack the
+# working folder, build trees and earlier tarballs included.
+set(release value-table-${PROJECT_VERSION})
+add_custom_target(dist COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR} -DNAME=${release}
+                               -DOUT=${CMAKE_CURRENT_BINARY_DIR} -P ${CMAKE_CURRENT_SOURCE_DIR}/package/dist.cmake
+                  VERBATIM)
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/package/source.cmake)
