@@ -22,12 +22,14 @@ int main() {}" VALUE_TABLE_LIBC_READS_RELR)
 # lld puts the functions a run executes side by side, so start-up faults in fewer pages. It is used
 # where this architecture has an order and a static PIE that lld links is seen to run: lld 14 links
 # one for i386 that crashes in _start, and every link-only check passes there.
-set(VALUE_TABLE_STARTUP_ORDER ${CMAKE_CURRENT_SOURCE_DIR}/link/${CMAKE_SYSTEM_PROCESSOR}.order
+# Each compiler names and inlines differently, so an order is kept for an architecture and a compiler.
+set(VALUE_TABLE_STARTUP_ORDER
+    ${CMAKE_CURRENT_SOURCE_DIR}/link/${CMAKE_SYSTEM_PROCESSOR}-${CMAKE_CXX_COMPILER_ID}.order
     CACHE FILEPATH "The functions a run executes, in the order lld places them")
 set(order ${VALUE_TABLE_STARTUP_ORDER})
 find_program(VALUE_TABLE_LLD ld.lld)
 if(NOT EXISTS ${order})
-    set(no_lld "no start-up order for ${CMAKE_SYSTEM_PROCESSOR}")
+    set(no_lld "no start-up order for ${CMAKE_SYSTEM_PROCESSOR} with ${CMAKE_CXX_COMPILER_ID}")
 elseif(NOT VALUE_TABLE_LLD)
     set(no_lld "lld not found")
 elseif(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
