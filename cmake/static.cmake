@@ -8,8 +8,8 @@ if(NOT VALUE_TABLE_HAVE_STATIC_PIE)
     return()
 endif()
 set(VALUE_TABLE_STATIC_PIE ON)
-# Dropping the unused parts of libc and libstdc++ leaves fewer pages to map at each start.
 target_compile_options(value-table PRIVATE -fPIE)
+# Dropping the unused parts of libc and libstdc++ leaves fewer pages to map at each start.
 target_link_options(value-table PRIVATE -static-pie "LINKER:--gc-sections")
 
 # A static PIE relocates itself with the libc linked into it, and only glibc 2.36 on reads DT_RELR.
@@ -20,9 +20,9 @@ check_cxx_source_compiles("#include <features.h>
 int main() {}" VALUE_TABLE_LIBC_READS_RELR)
 
 # lld puts the functions a run executes side by side, so start-up faults in fewer pages. It is used
-# where this architecture has an order and a static PIE that lld links is seen to run: lld 14 links
-# one for i386 that crashes in _start, and every link-only check passes there.
-# Each compiler names and inlines differently, so an order is kept for an architecture and a compiler.
+# where there is an order for this architecture and compiler (each names and inlines differently),
+# and where a static PIE that lld links is seen to run: lld 14 links one for i386 that crashes in
+# _start, and every link-only check passes there.
 set(VALUE_TABLE_STARTUP_ORDER
     ${CMAKE_CURRENT_SOURCE_DIR}/link/${CMAKE_SYSTEM_PROCESSOR}-${CMAKE_CXX_COMPILER_ID}.order
     CACHE FILEPATH "The functions a run executes, in the order lld places them")
