@@ -13,7 +13,9 @@ int main()
     static array<char, BUFSIZ> buffer;
     (void)setvbuf(stdout, buffer.data(), _IOFBF, buffer.size());
 
-    for (double d = 0.0; d < 0.01; d += 0.001) {
+    // i386's x87 takes a literal as long double; cast, the step and bound are binary64 there too, each
+    // sum of two is exact in long double, and so d rounds to the binary64 sum on every target.
+    for (double d = 0.0; d < static_cast<double>(0.01); d += static_cast<double>(0.001)) {
         cout.precision(7);
         cout << scientific << d << endl;
     }
