@@ -4,18 +4,23 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,7 +163,7 @@ public:
     explicit IgnoredSigpipe(bool wanted) : wanted_(wanted)
     {
         if (wanted_) {
-            struct sigaction ignore {};
+            struct sigaction ignore = {};
             ignore.sa_handler = SIG_IGN;
             check(sigaction(SIGPIPE, &ignore, &saved_), "sigaction");
         }
@@ -176,7 +181,7 @@ public:
 
 private:
     bool wanted_;
-    struct sigaction saved_ {};
+    struct sigaction saved_ = {};
 };
 
 void write_all(int fd, const std::string& data)

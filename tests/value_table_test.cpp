@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -179,7 +180,7 @@ struct Failure {
     Output output;
     Sigpipe sigpipe;
     Seen seen;
-    std::vector<std::string> fault = {}; // how tests/fault.cpp makes the output fail, if it does
+    std::vector<std::string> fault; // how tests/fault.cpp makes the output fail, if it does
 };
 
 void PrintTo(const Failure& f, std::ostream* os)
@@ -205,19 +206,23 @@ INSTANTIATE_TEST_SUITE_P(StandardOutput, WriteFailure,
                          testing::Values(Failure{"DeviceFull",
                                                  Output::DevFull,
                                                  Sigpipe::Default,
-                                                 {"", "value-table: write error: No space left on device\n", "exit 1"}},
+                                                 {"", "value-table: write error: No space left on device\n", "exit 1"},
+                                                 {}},
                                          Failure{"Closed",
                                                  Output::Closed,
                                                  Sigpipe::Default,
-                                                 {"", "value-table: write error: Bad file descriptor\n", "exit 1"}},
+                                                 {"", "value-table: write error: Bad file descriptor\n", "exit 1"},
+                                                 {}},
                                          Failure{"ReaderGoneSigpipeIgnored",
                                                  Output::PipeWithoutReader,
                                                  Sigpipe::Ignored,
-                                                 {"", "value-table: write error: Broken pipe\n", "exit 1"}},
+                                                 {"", "value-table: write error: Broken pipe\n", "exit 1"},
+                                                 {}},
                                          Failure{"ReaderGoneSigpipeDefault",
                                                  Output::PipeWithoutReader,
                                                  Sigpipe::Default,
-                                                 {"", "", "signal SIGPIPE"}}),
+                                                 {"", "", "signal SIGPIPE"},
+                                                 {}}),
                          ByName{});
 
 std::string first(std::size_t bytes)
