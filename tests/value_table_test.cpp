@@ -269,17 +269,22 @@ TEST(MemoryLimit, EachRunFailsOrWritesTenWholeLines)
 {
     for (const char* program : kBuilds) {
         int succeeded = 0;
+        std::string under_none; // how the run under a limit of 0 bytes ended
         for (unsigned kib = 0; kib <= 1024; kib += 4) {
             Launch launch;
             launch.wrapper = {built::fault, "data", std::to_string(kib * 1024)};
             launch.output = Output::Packets;
             const process::Run result = run(program, launch);
+            if (kib == 0) {
+                under_none = result.seen.ending;
+            }
             if (result.seen.ending == "exit 0") {
                 ++succeeded;
                 EXPECT_EQ(result.records, lines()) << program << " under RLIMIT_DATA " << kib << " KiB";
             }
         }
-        // A sweep in which nothing ran proves nothing.
+        // A sweep proves something only where the limit bites at its low end and lets runs through at its high end.
+        EXPECT_NE(under_none, "exit 0") << program << " ran whole with no memory at all: no limit was applied";
         EXPECT_GT(succeeded, 0) << program;
     }
 }
