@@ -265,27 +265,40 @@ INSTANTIATE_TEST_SUITE_P(
 // breaks the promise that lets many runs write into one pipe. Under every limit a run either fails
 // outright or writes each line whole, in its own write.
 #ifdef VALUE_TABLE_TEST_MEMORY_LIMITS
+struct Sweep {
+    int succeeded = 0;
+    std::string under_none; // how the run under a limit of 0 bytes ended
+};
+
+// Runs `program` under RLIMIT_DATA from 0 to 1 MiB in 4 KiB steps; each run that succeeds must
+// have written ten whole lines, one a write.
+Sweep sweep(const char* program)
+{
+    Sweep seen;
+    for (unsigned kib = 0; kib <= 1024; kib += 4) {
+        Launch launch;
+        launch.wrapper = {built::fault, "data", std::to_string(kib * 1024)};
+        launch.output = Output::Packets;
+        const process::Run result = run(program, launch);
+        if (kib == 0) {
+            seen.under_none = result.seen.ending;
+        }
+        if (result.seen.ending == "exit 0") {
+            ++seen.succeeded;
+            EXPECT_EQ(result.records, lines()) << program << " under RLIMIT_DATA " << kib << " KiB";
+        }
+    }
+    return seen;
+}
+
 TEST(MemoryLimit, EachRunFailsOrWritesTenWholeLines)
 {
     for (const char* program : kBuilds) {
-        int succeeded = 0;
-        std::string under_none; // how the run under a limit of 0 bytes ended
-        for (unsigned kib = 0; kib <= 1024; kib += 4) {
-            Launch launch;
-            launch.wrapper = {built::fault, "data", std::to_string(kib * 1024)};
-            launch.output = Output::Packets;
-            const process::Run result = run(program, launch);
-            if (kib == 0) {
-                under_none = result.seen.ending;
-            }
-            if (result.seen.ending == "exit 0") {
-                ++succeeded;
-                EXPECT_EQ(result.records, lines()) << program << " under RLIMIT_DATA " << kib << " KiB";
-            }
-        }
-        // A sweep proves something only where the limit bites at its low end and lets runs through at its high end.
-        EXPECT_NE(under_none, "exit 0") << program << " ran whole with no memory at all: no limit was applied";
-        EXPECT_GT(succeeded, 0) << program;
+        const Sweep seen = sweep(program);
+        // A sweep proves something only where the limit bites at its low end and lets runs through at
+        // its high end.
+        EXPECT_NE(seen.under_none, "exit 0") << program << " ran whole with no memory at all: no limit was applied";
+        EXPECT_GT(seen.succeeded, 0) << program;
     }
 }
 #endif
