@@ -7,11 +7,12 @@ set(VALUE_TABLE_MAINTAINER "The value-table authors <maintainers@value-table.inv
 
 # -n keeps no name or time in the header, so that the package is the same from every build.
 set(compressed ${CMAKE_CURRENT_BINARY_DIR}/package)
-foreach(file IN ITEMS man/value-table.1 package/changelog CHANGELOG.md)
+foreach(file IN ITEMS ${CMAKE_CURRENT_BINARY_DIR}/value-table.1 ${CMAKE_CURRENT_SOURCE_DIR}/package/changelog
+                      ${CMAKE_CURRENT_SOURCE_DIR}/CHANGELOG.md)
     get_filename_component(name ${file} NAME)
     add_custom_command(OUTPUT ${compressed}/${name}.gz
                        COMMAND ${CMAKE_COMMAND} -E make_directory ${compressed}
-                       COMMAND ${VALUE_TABLE_GZIP} -9nc ${CMAKE_CURRENT_SOURCE_DIR}/${file} > ${compressed}/${name}.gz
+                       COMMAND ${VALUE_TABLE_GZIP} -9nc ${file} > ${compressed}/${name}.gz
                        DEPENDS ${file} VERBATIM)
     list(APPEND compressed_files ${compressed}/${name}.gz)
 endforeach()
