@@ -76,18 +76,11 @@ set(recorded ${CMAKE_BINARY_DIR}/CMakeFiles/startup.order.recorded)
 if(NOT EXISTS ${order})
     file(TOUCH ${order})
 endif()
-set(emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
-if(emulator)
-    # The run is recorded with an empty environment, in which the emulator is found by its path alone.
-    list(POP_FRONT emulator name)
-    find_program(VALUE_TABLE_ORDER_EMULATOR ${name})
-    list(PREPEND emulator ${VALUE_TABLE_ORDER_EMULATOR})
-endif()
 # Where no order could be recorded, the marker is left out, so that the next build tries again.
 add_custom_command(OUTPUT ${recorded}
                    BYPRODUCTS ${order}
                    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:value-table-unordered>
-                           -DTRACE=$<TARGET_FILE:value-table-trace> "-DEMULATOR=${emulator}" -DORDER=${order}
+                           -DTRACE=$<TARGET_FILE:value-table-trace> "-DEMULATOR=${VALUE_TABLE_EMULATOR_COMMAND}" -DORDER=${order}
                            -DRECORDED=${recorded} -P ${CMAKE_CURRENT_SOURCE_DIR}/link/record.cmake
                    DEPENDS value-table-unordered value-table-trace ${CMAKE_CURRENT_SOURCE_DIR}/link/record.cmake
                    COMMENT "Recording the start-up order"
