@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cerrno>
-#include <clocale>
 #include <cstddef>
 #include <ostream>
 #include <string>
@@ -84,7 +83,7 @@ TEST(Output, FlushesEachLineAsItsOwnWrite)
 struct Case {
     const char* name;
     Launch launch;
-    const char* needs_locale = nullptr; // skipped where this locale is not installed
+    bool comma = false; // the environment names a locale whose decimal point is a comma
 };
 
 Launch with_args(std::vector<std::string> args)
@@ -109,6 +108,13 @@ Launch with_env(std::vector<std::string> env)
     return launch;
 }
 
+// `env`, where the German locale that the build makes in its own tree can be found.
+Launch in_german(std::vector<std::string> env)
+{
+    env.push_back(std::string("LOCPATH=") + built::locales);
+    return with_env(std::move(env));
+}
+
 // Names each instance after its case, for the test list and for --gtest_filter.
 struct ByName {
     template <class Param> std::string operator()(const testing::TestParamInfo<Param>& param) const
@@ -127,17 +133,12 @@ class NothingOutsideChangesTheRun : public testing::TestWithParam<Case> {};
 TEST_P(NothingOutsideChangesTheRun, StillTheWholeTableAndExitZero)
 {
     const Case& c = GetParam();
-    if (c.needs_locale != nullptr) {
-        locale_t loc = newlocale(LC_ALL_MASK, c.needs_locale, nullptr);
-        if (loc == nullptr) {
-            GTEST_SKIP() << c.needs_locale << " is not installed here; on Debian, enable it in /etc/locale.gen "
-                         << "and run locale-gen";
-        }
-        freelocale(loc);
+    if (c.comma) {
         // The case only proves something if a stream that took that locale would really write a comma.
         Launch probe = c.launch;
         probe.input = Input::DevNull;
-        ASSERT_EQ(run(built::locale_probe, probe).seen, (Seen{"1,5\n", "", "exit 0"}));
+        ASSERT_EQ(run(built::locale_probe, probe).seen, (Seen{"1,5\n", "", "exit 0"}))
+            << "the German locale made in " << built::locales << " did not load";
     }
     for (const char* program : kBuilds) {
         SCOPED_TRACE(program);
@@ -167,11 +168,11 @@ INSTANTIATE_TEST_SUITE_P(StandardInput, NothingOutsideChangesTheRun,
 
 INSTANTIATE_TEST_SUITE_P(
     Environment, NothingOutsideChangesTheRun,
-    testing::Values(Case{"Empty", with_env({})}, Case{"LcAllGerman", with_env({"LC_ALL=de_DE.UTF-8"}), "de_DE.UTF-8"},
-                    Case{"LangGerman", with_env({"LANG=de_DE.UTF-8"}), "de_DE.UTF-8"},
-                    Case{"LcNumericGerman", with_env({"LC_NUMERIC=de_DE.UTF-8"}), "de_DE.UTF-8"},
-                    Case{"AllGerman", with_env({"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8", "LC_NUMERIC=de_DE.UTF-8"}),
-                         "de_DE.UTF-8"},
+    testing::Values(Case{"Empty", with_env({})}, Case{"LcAllGerman", in_german({"LC_ALL=de_DE.UTF-8"}), true},
+                    Case{"LangGerman", in_german({"LANG=de_DE.UTF-8"}), true},
+                    Case{"LcNumericGerman", in_german({"LC_NUMERIC=de_DE.UTF-8"}), true},
+                    Case{"AllGerman", in_german({"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8", "LC_NUMERIC=de_DE.UTF-8"}),
+                         true},
                     Case{"MissingLocale", with_env({"LC_ALL=xx_XX.NOWHERE", "LANG=xx_XX.NOWHERE"})}),
     ByName{});
 
