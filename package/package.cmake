@@ -71,7 +71,9 @@ endif()
 if(NOT VALUE_TABLE_STATIC_PIE)
     set(CPACK_VALUE_TABLE_DYNAMIC ON)
 endif()
+set(CPACK_VALUE_TABLE_CXX ${CMAKE_CXX_COMPILER})
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/package/check.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/package/modes.cmake)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "write a fixed table of values in scientific notation")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "value-table writes a fixed table to standard output: the numbers from zero
 up to nine thousandths in steps of one thousandth, one per line, in
