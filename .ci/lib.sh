@@ -1,6 +1,10 @@
 # SPDX-License-Identifier: MIT
-# What .ci/run and .ci/newcomer share: how a step is shown, what the program must write, and how a
-# test log shows that every case ran.
+# What .ci/run and .ci/newcomer share: the README's two commands, how a step is shown, what the
+# program must write, and how a test log shows that every case ran.
+
+# The README's commands, run as they stand there.
+quick_start=$(grep -m1 -xE 'cmake -S \. -B build && cmake --build build && build/value-table' README.md)
+test_command=$(grep -m1 -xE 'cmake --workflow --preset dev' README.md)
 
 step() { printf '\n== %s\n' "$*"; }
 
