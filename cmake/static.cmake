@@ -51,9 +51,13 @@ endif()
 if(DEFINED no_lld)
     message(STATUS "value-table: linking with the default linker, in no start-up order: ${no_lld}")
     if(VALUE_TABLE_LIBC_READS_RELR)
-        # A BFD ld that cannot pack them (2.40 on aarch64) says so only in a warning, and links all the same.
+        # A BFD ld that cannot pack them (2.40 on aarch64) says so only in a warning, and links all the
+        # same; the warning is in the user's language, so it is read in the C locale.
         set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie "LINKER:-z,pack-relative-relocs")
+        set(lc_all "$ENV{LC_ALL}")
+        set(ENV{LC_ALL} C)
         check_cxx_source_compiles("int main() {}" VALUE_TABLE_HAVE_RELR FAIL_REGEX "pack-relative-relocs")
+        set(ENV{LC_ALL} "${lc_all}")
         unset(CMAKE_REQUIRED_LINK_OPTIONS)
         if(VALUE_TABLE_HAVE_RELR)
             target_link_options(value-table-main INTERFACE "LINKER:-z,pack-relative-relocs")

@@ -1,5 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Run by CPack before it packs: what it would otherwise get silently wrong stops the package instead.
+# dpkg's tools answer in the user's language; what this script and CPack after it read of them is read
+# in the C locale.
+set(ENV{LC_ALL} C)
 if(CPACK_VALUE_TABLE_NO_ARCHITECTURE)
     message(FATAL_ERROR "value-table: ${CPACK_VALUE_TABLE_NO_ARCHITECTURE}")
 endif()
