@@ -2,6 +2,12 @@
 # What protects users goes into every build of the program, whatever the build type or compiler: each
 # flag where the compiler, linker and target accept it, as distributions' own build flags do.
 add_library(value-table-hardening INTERFACE)
+# A distribution that sets hardening in its own build flags turns this off, so that its flags alone decide.
+option(VALUE_TABLE_HARDENING "Add the project's hardening flags, compile and link" ON)
+if(NOT VALUE_TABLE_HARDENING)
+    message(STATUS "value-table: adding no hardening flags of its own: CMAKE_CXX_FLAGS and the linker flags decide")
+    return()
+endif()
 
 set(flags -fstack-protector-strong -fstack-clash-protection)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
