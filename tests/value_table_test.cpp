@@ -181,7 +181,7 @@ struct Failure {
     Output output;
     Sigpipe sigpipe;
     Seen seen;
-    std::vector<std::string> fault; // how tests/fault.cpp makes the output fail, if it does
+    std::vector<std::string> fault; // how tests/fault/fault.cpp makes the output fail, if it does
 };
 
 void PrintTo(const Failure& f, std::ostream* os)
@@ -203,28 +203,26 @@ TEST_P(WriteFailure, IsReportedOrEndsTheRun)
     EXPECT_EQ(run(launch).seen, GetParam().seen);
 }
 
-INSTANTIATE_TEST_SUITE_P(StandardOutput, WriteFailure,
-                         testing::Values(Failure{"DeviceFull",
-                                                 Output::DevFull,
-                                                 Sigpipe::Default,
-                                                 {"", "value-table: write error: No space left on device\n", "exit 1"},
-                                                 {}},
-                                         Failure{"Closed",
-                                                 Output::Closed,
-                                                 Sigpipe::Default,
-                                                 {"", "value-table: write error: Bad file descriptor\n", "exit 1"},
-                                                 {}},
-                                         Failure{"ReaderGoneSigpipeIgnored",
-                                                 Output::PipeWithoutReader,
-                                                 Sigpipe::Ignored,
-                                                 {"", "value-table: write error: Broken pipe\n", "exit 1"},
-                                                 {}},
-                                         Failure{"ReaderGoneSigpipeDefault",
-                                                 Output::PipeWithoutReader,
-                                                 Sigpipe::Default,
-                                                 {"", "", "signal SIGPIPE"},
-                                                 {}}),
-                         ByName{});
+// What standard output itself can do to a run: a full device, a closed descriptor, a reader gone.
+const std::vector<Failure> kStandardOutput{
+    Failure{"DeviceFull",
+            Output::DevFull,
+            Sigpipe::Default,
+            {"", "value-table: write error: No space left on device\n", "exit 1"},
+            {}},
+    Failure{"Closed",
+            Output::Closed,
+            Sigpipe::Default,
+            {"", "value-table: write error: Bad file descriptor\n", "exit 1"},
+            {}},
+    Failure{"ReaderGoneSigpipeIgnored",
+            Output::PipeWithoutReader,
+            Sigpipe::Ignored,
+            {"", "value-table: write error: Broken pipe\n", "exit 1"},
+            {}},
+    Failure{"ReaderGoneSigpipeDefault", Output::PipeWithoutReader, Sigpipe::Default, {"", "", "signal SIGPIPE"}, {}}};
+
+INSTANTIATE_TEST_SUITE_P(StandardOutput, WriteFailure, testing::ValuesIn(kStandardOutput), ByName{});
 
 std::string first(std::size_t bytes)
 {
@@ -236,7 +234,7 @@ std::string error(int number)
     return std::to_string(number);
 }
 
-// Standard output is a regular file, and tests/fault.cpp makes it fail as `fault` says.
+// Standard output is a regular file, and tests/fault/fault.cpp makes it fail as `fault` says.
 Failure on_a_file(const char* name, std::vector<std::string> fault, Seen seen)
 {
     return {name, Output::File, Sigpipe::Default, std::move(seen), std::move(fault)};
@@ -302,6 +300,30 @@ TEST(MemoryLimit, EachRunFailsOrWritesTenWholeLines)
         EXPECT_GT(seen.succeeded, 0) << program;
     }
 }
+#endif
+
+#ifdef VALUE_TABLE_TEST_MEMCHECK
+// Under valgrind's memcheck, the whole table and each way standard output fails end as they do without
+// it; an error that memcheck finds ends the run with a status of its own, 99, which none of those has.
+class Memcheck : public testing::TestWithParam<Failure> {};
+
+TEST_P(Memcheck, FindsNoErrorAndChangesNothing)
+{
+    Launch launch;
+    launch.output = GetParam().output;
+    launch.sigpipe = GetParam().sigpipe;
+    launch.wrapper = {built::valgrind, "-q", "--error-exitcode=99", "--leak-check=full"};
+    EXPECT_EQ(run(launch).seen, GetParam().seen);
+}
+
+std::vector<Failure> under_memcheck()
+{
+    std::vector<Failure> runs{Failure{"WholeTable", Output::Pipe, Sigpipe::Default, success(), {}}};
+    runs.insert(runs.end(), kStandardOutput.begin(), kStandardOutput.end());
+    return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, Memcheck, testing::ValuesIn(under_memcheck()), ByName{});
 #endif
 
 } // namespace
