@@ -204,25 +204,29 @@ TEST_P(WriteFailure, IsReportedOrEndsTheRun)
 }
 
 // What standard output itself can do to a run: a full device, a closed descriptor, a reader gone.
-const std::vector<Failure> kStandardOutput{
-    Failure{"DeviceFull",
-            Output::DevFull,
-            Sigpipe::Default,
-            {"", "value-table: write error: No space left on device\n", "exit 1"},
-            {}},
-    Failure{"Closed",
-            Output::Closed,
-            Sigpipe::Default,
-            {"", "value-table: write error: Bad file descriptor\n", "exit 1"},
-            {}},
-    Failure{"ReaderGoneSigpipeIgnored",
-            Output::PipeWithoutReader,
-            Sigpipe::Ignored,
-            {"", "value-table: write error: Broken pipe\n", "exit 1"},
-            {}},
-    Failure{"ReaderGoneSigpipeDefault", Output::PipeWithoutReader, Sigpipe::Default, {"", "", "signal SIGPIPE"}, {}}};
+std::vector<Failure> standard_output()
+{
+    return {
+        Failure{"DeviceFull",
+                Output::DevFull,
+                Sigpipe::Default,
+                {"", "value-table: write error: No space left on device\n", "exit 1"},
+                {}},
+        Failure{"Closed",
+                Output::Closed,
+                Sigpipe::Default,
+                {"", "value-table: write error: Bad file descriptor\n", "exit 1"},
+                {}},
+        Failure{"ReaderGoneSigpipeIgnored",
+                Output::PipeWithoutReader,
+                Sigpipe::Ignored,
+                {"", "value-table: write error: Broken pipe\n", "exit 1"},
+                {}},
+        Failure{
+            "ReaderGoneSigpipeDefault", Output::PipeWithoutReader, Sigpipe::Default, {"", "", "signal SIGPIPE"}, {}}};
+}
 
-INSTANTIATE_TEST_SUITE_P(StandardOutput, WriteFailure, testing::ValuesIn(kStandardOutput), ByName{});
+INSTANTIATE_TEST_SUITE_P(StandardOutput, WriteFailure, testing::ValuesIn(standard_output()), ByName{});
 
 std::string first(std::size_t bytes)
 {
@@ -318,8 +322,8 @@ TEST_P(Memcheck, FindsNoErrorAndChangesNothing)
 
 std::vector<Failure> under_memcheck()
 {
-    std::vector<Failure> runs{Failure{"WholeTable", Output::Pipe, Sigpipe::Default, success(), {}}};
-    runs.insert(runs.end(), kStandardOutput.begin(), kStandardOutput.end());
+    std::vector<Failure> runs = standard_output();
+    runs.insert(runs.begin(), Failure{"WholeTable", Output::Pipe, Sigpipe::Default, success(), {}});
     return runs;
 }
 
