@@ -1,12 +1,27 @@
 # SPDX-License-Identifier: MIT
-# What .ci/run and .ci/newcomer share: the README's two commands, how a step is shown, what the
-# program must write, and how a test log shows that every case ran.
+# What .ci/run and .ci/newcomer share: the commands and package lists that the docs give, how a step is
+# shown, what the program must write, and how a test log shows that every case ran.
 
 # The README's commands, run as they stand there.
 quick_start=$(grep -m1 -xE 'cmake -S \. -B build && cmake --build build && build/value-table' README.md)
 test_command=$(grep -m1 -xE 'cmake --workflow --preset dev' README.md)
+# BUILDING.md's package and release tarball commands.
+package_command=$(grep -m1 -xE 'cmake -S \. -B build && cmake --build build --target package' BUILDING.md)
+dist_command=$(grep -m1 -xE 'cmake -S \. -B build && cmake --build build --target dist' BUILDING.md)
 
 step() { printf '\n== %s\n' "$*"; }
+
+# Tools answer in the caller's language; what these scripts read of them they read in the C locale.
+in_c() { LC_ALL=C LANGUAGE= "$@"; }
+
+# The lines of a Markdown file's section, from its "## " heading to the next.
+section() { sed -n "/^## $2\$/,/^## /p" "$1"; }
+
+# The packages that a file's apt-get lines install, or those of one section of it.
+apt_packages() {
+    if (($# == 1)); then cat "$1"; else section "$@"; fi |
+        sed -n 's/^apt-get install --no-install-recommends //p' | tr ' ' '\n' | sed '/^$/d'
+}
 
 # What the program must write, and the only reference any check compares with.
 write_table() {
