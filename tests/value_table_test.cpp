@@ -309,15 +309,26 @@ TEST(MemoryLimit, EachRunFailsOrWritesTenWholeLines)
 #ifdef VALUE_TABLE_TEST_MEMCHECK
 // Under valgrind's memcheck, the whole table and each way standard output fails end as they do without
 // it; an error that memcheck finds ends the run with a status of its own, 99, which none of those has.
+Launch under_memcheck(Output output, Sigpipe sigpipe)
+{
+    Launch launch;
+    launch.output = output;
+    launch.sigpipe = sigpipe;
+    launch.wrapper = {built::valgrind, "-q", "--error-exitcode=99", "--leak-check=full"};
+    return launch;
+}
+
+// The cases below prove something only where memcheck really runs and would see a fault.
+TEST(MemcheckProbe, SeesABranchOnMemoryNothingWrote)
+{
+    EXPECT_EQ(run(built::memcheck_probe, under_memcheck(Output::Pipe, Sigpipe::Default)).seen.ending, "exit 99");
+}
+
 class Memcheck : public testing::TestWithParam<Failure> {};
 
 TEST_P(Memcheck, FindsNoErrorAndChangesNothing)
 {
-    Launch launch;
-    launch.output = GetParam().output;
-    launch.sigpipe = GetParam().sigpipe;
-    launch.wrapper = {built::valgrind, "-q", "--error-exitcode=99", "--leak-check=full"};
-    EXPECT_EQ(run(launch).seen, GetParam().seen);
+    EXPECT_EQ(run(under_memcheck(GetParam().output, GetParam().sigpipe)).seen, GetParam().seen);
 }
 
 std::vector<Failure> under_memcheck()
