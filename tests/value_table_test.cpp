@@ -331,14 +331,14 @@ TEST_P(Memcheck, FindsNoErrorAndChangesNothing)
     EXPECT_EQ(run(under_memcheck(GetParam().output, GetParam().sigpipe)).seen, GetParam().seen);
 }
 
-std::vector<Failure> under_memcheck()
+std::vector<Failure> memcheck_runs()
 {
     std::vector<Failure> runs = standard_output();
     runs.insert(runs.begin(), Failure{"WholeTable", Output::Pipe, Sigpipe::Default, success(), {}});
     return runs;
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, Memcheck, testing::ValuesIn(under_memcheck()), ByName{});
+INSTANTIATE_TEST_SUITE_P(Runs, Memcheck, testing::ValuesIn(memcheck_runs()), ByName{});
 #endif
 
 } // namespace
