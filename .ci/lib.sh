@@ -4,7 +4,7 @@
 
 # The README's commands, run as they stand there.
 quick_start=$(grep -m1 -xE 'cmake -S \. -B build && cmake --build build && build/value-table' README.md)
-test_command=$(grep -m1 -xE 'cmake --workflow --preset dev' README.md)
+test_command=$(grep -m1 -xE 'cmake --workflow --preset test' README.md)
 # BUILDING.md's package and release tarball commands.
 package_command=$(grep -m1 -xE 'cmake -S \. -B build && cmake --build build --target package' BUILDING.md)
 dist_command=$(grep -m1 -xE 'cmake -S \. -B build && cmake --build build --target dist' BUILDING.md)
