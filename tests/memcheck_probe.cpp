@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Branches on memory that nothing wrote, as a program with that fault would: where memcheck runs, it
-// must see this.
-#include <array>
-#include <memory>
+// Decides its status by a byte that nothing wrote, as a program with that fault would: where memcheck
+// runs, it must see this.
+#include <unistd.h>
 
 int main()
 {
-    // make_unique would write zeros there, and so hide the fault.
-    const std::unique_ptr<std::array<unsigned char, 16>> never_written(
-        new std::array<unsigned char, 16>); // NOLINT(modernize-make-unique)
-    const volatile unsigned char& byte = (*never_written)[7];
-    return byte == 0 ? 0 : 1;
+    // To memcheck, what the break grows by was never written. No compiler models sbrk as it does
+    // malloc, so none can see at compile time that the byte is read unwritten, and warn of it.
+    void* const grown = sbrk(1);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr): sbrk's failure
+    if (grown == reinterpret_cast<void*>(-1)) {
+        return 2;
+    }
+    return *static_cast<const unsigned char*>(grown) == 0 ? 0 : 1;
 }
