@@ -4,12 +4,14 @@
 #include "built.hpp"
 #include "process.hpp"
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include <stdlib.h> // NOLINT(modernize-deprecated-headers): POSIX declares mkdtemp there
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -93,24 +95,44 @@ std::string quoted(const std::string& word)
 }
 
 // A folder whose value-table starts the built program, through the emulator where the tests run under
-// one, so that a command runs as the docs show it, by name.
-std::string folder_with_the_program()
-{
-    std::string folder = testing::TempDir() + "value-table-docs-XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr) {
-        ADD_FAILURE() << "mkdtemp " << folder;
-        return folder;
+// one, so that a command runs as the docs show it, by name. It goes, with what it holds, when the case
+// ends.
+class FolderWithTheProgram {
+public:
+    FolderWithTheProgram() : path_(testing::TempDir() + "value-table-docs-XXXXXX")
+    {
+        if (mkdtemp(path_.data()) == nullptr) {
+            ADD_FAILURE() << "mkdtemp " << path_;
+            path_.clear();
+            return;
+        }
+        std::string script = "#!/bin/sh\nexec";
+        for (const char* word : built::emulator) {
+            script += " " + quoted(word);
+        }
+        script += " " + quoted(built::value_table) + " \"$@\"\n";
+        const std::string program = path_ + "/value-table";
+        std::ofstream(program) << script;
+        EXPECT_EQ(chmod(program.c_str(), 0700), 0) << program;
     }
-    std::string script = "#!/bin/sh\nexec";
-    for (const char* word : built::emulator) {
-        script += " " + quoted(word);
+    FolderWithTheProgram(const FolderWithTheProgram&) = delete;
+    FolderWithTheProgram& operator=(const FolderWithTheProgram&) = delete;
+    FolderWithTheProgram(FolderWithTheProgram&&) = delete;
+    FolderWithTheProgram& operator=(FolderWithTheProgram&&) = delete;
+    ~FolderWithTheProgram()
+    {
+        if (!path_.empty()) {
+            std::error_code error;
+            std::filesystem::remove_all(path_, error);
+            EXPECT_FALSE(error) << "cannot remove " << path_ << ": " << error.message();
+        }
     }
-    script += " " + quoted(built::value_table) + " \"$@\"\n";
-    const std::string path = folder + "/value-table";
-    std::ofstream(path) << script;
-    EXPECT_EQ(chmod(path.c_str(), 0700), 0) << path;
-    return folder;
-}
+
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 class Docs : public testing::TestWithParam<Doc> {};
 
@@ -118,8 +140,9 @@ TEST_P(Docs, ShowWhatTheProgramWrites)
 {
     const std::vector<Example> shown = examples(GetParam());
     ASSERT_FALSE(shown.empty()) << GetParam().path << " shows no example";
+    const FolderWithTheProgram folder;
     process::Launch launch;
-    launch.env = std::vector<std::string>{"PATH=" + folder_with_the_program() + ":/usr/bin:/bin"};
+    launch.env = std::vector<std::string>{"PATH=" + folder.path() + ":/usr/bin:/bin"};
     for (const Example& example : shown) {
         SCOPED_TRACE(example.where + ": $ " + example.command);
         launch.args = {"-c", "exec 2>&1; " + example.command};
