@@ -191,16 +191,23 @@ void PrintTo(const Failure& f, std::ostream* os)
 
 class WriteFailure : public testing::TestWithParam<Failure> {};
 
-TEST_P(WriteFailure, IsReportedOrEndsTheRun)
+// The run that `failure` describes, with `tool` and its arguments before the program, under the fault.
+Launch failing(const Failure& failure, const std::vector<std::string>& tool = {})
 {
     Launch launch;
-    launch.output = GetParam().output;
-    launch.sigpipe = GetParam().sigpipe;
-    if (!GetParam().fault.empty()) {
+    launch.output = failure.output;
+    launch.sigpipe = failure.sigpipe;
+    if (!failure.fault.empty()) {
         launch.wrapper = {built::fault};
-        launch.wrapper.insert(launch.wrapper.end(), GetParam().fault.begin(), GetParam().fault.end());
+        launch.wrapper.insert(launch.wrapper.end(), failure.fault.begin(), failure.fault.end());
     }
-    EXPECT_EQ(run(launch).seen, GetParam().seen);
+    launch.wrapper.insert(launch.wrapper.end(), tool.begin(), tool.end());
+    return launch;
+}
+
+TEST_P(WriteFailure, IsReportedOrEndsTheRun)
+{
+    EXPECT_EQ(run(failing(GetParam())).seen, GetParam().seen);
 }
 
 // What standard output itself can do to a run: a full device, a closed descriptor, a reader gone.
@@ -246,23 +253,25 @@ Failure on_a_file(const char* name, std::vector<std::string> fault, Seen seen)
 
 // What a regular file meets: an error that only close reports (NFS, FUSE), a write that fails part way
 // through the table, a file-size limit. Whatever reached the file before stays; nothing follows it.
-INSTANTIATE_TEST_SUITE_P(
-    RegularFile, WriteFailure,
-    testing::Values(on_a_file("CloseFailsEio", {"close", error(EIO)},
-                              {first(140), "value-table: write error: Input/output error\n", "exit 1"}),
-                    on_a_file("CloseFailsEdquot", {"close", error(EDQUOT)},
-                              {first(140), "value-table: write error: Disk quota exceeded\n", "exit 1"}),
-                    on_a_file("CloseFailsEnospc", {"close", error(ENOSPC)},
-                              {first(140), "value-table: write error: No space left on device\n", "exit 1"}),
-                    on_a_file("FourthWriteFailsEio", {"write", "4", error(EIO)},
-                              {first(42), "value-table: write error: Input/output error\n", "exit 1"}),
-                    on_a_file("LastWriteFailsEnospc", {"write", "10", error(ENOSPC)},
-                              {first(126), "value-table: write error: No space left on device\n", "exit 1"}),
-                    on_a_file("SizeLimitSigxfszIgnored", {"fsize", "40", "ignore"},
-                              {first(40), "value-table: write error: File too large\n", "exit 1"}),
-                    on_a_file("SizeLimitSigxfszDefault", {"fsize", "40", "default"}, {first(40), "", "signal SIGXFSZ"}),
-                    on_a_file("SizeLimitJustFits", {"fsize", "140", "default"}, success())),
-    ByName{});
+std::vector<Failure> regular_file()
+{
+    return {on_a_file("CloseFailsEio", {"close", error(EIO)},
+                      {first(140), "value-table: write error: Input/output error\n", "exit 1"}),
+            on_a_file("CloseFailsEdquot", {"close", error(EDQUOT)},
+                      {first(140), "value-table: write error: Disk quota exceeded\n", "exit 1"}),
+            on_a_file("CloseFailsEnospc", {"close", error(ENOSPC)},
+                      {first(140), "value-table: write error: No space left on device\n", "exit 1"}),
+            on_a_file("FourthWriteFailsEio", {"write", "4", error(EIO)},
+                      {first(42), "value-table: write error: Input/output error\n", "exit 1"}),
+            on_a_file("LastWriteFailsEnospc", {"write", "10", error(ENOSPC)},
+                      {first(126), "value-table: write error: No space left on device\n", "exit 1"}),
+            on_a_file("SizeLimitSigxfszIgnored", {"fsize", "40", "ignore"},
+                      {first(40), "value-table: write error: File too large\n", "exit 1"}),
+            on_a_file("SizeLimitSigxfszDefault", {"fsize", "40", "default"}, {first(40), "", "signal SIGXFSZ"}),
+            on_a_file("SizeLimitJustFits", {"fsize", "140", "default"}, success())};
+}
+
+INSTANTIATE_TEST_SUITE_P(RegularFile, WriteFailure, testing::ValuesIn(regular_file()), ByName{});
 
 // Short of memory, glibc leaves standard output unbuffered and a line goes out in pieces, which
 // breaks the promise that lets many runs write into one pipe. Under every limit a run either fails
@@ -309,32 +318,34 @@ TEST(MemoryLimit, EachRunFailsOrWritesTenWholeLines)
 #ifdef VALUE_TABLE_TEST_MEMCHECK
 // Under valgrind's memcheck, the whole table and each way standard output fails end as they do without
 // it; an error that memcheck finds ends the run with a status of its own, 99, which none of those has.
-Launch under_memcheck(Output output, Sigpipe sigpipe)
+// No gdbserver, whose files in /tmp a file-size limit would cut short and a test would leave behind.
+std::vector<std::string> memcheck()
 {
-    Launch launch;
-    launch.output = output;
-    launch.sigpipe = sigpipe;
-    launch.wrapper = {built::valgrind, "-q", "--error-exitcode=99", "--leak-check=full"};
-    return launch;
+    return {built::valgrind, "-q", "--vgdb=no", "--error-exitcode=99", "--leak-check=full"};
 }
 
 // The cases below prove something only where memcheck really runs and would see a fault.
-TEST(MemcheckProbe, SeesABranchOnMemoryNothingWrote)
+TEST(MemcheckProbe, SeesAByteNothingWrote)
 {
-    EXPECT_EQ(run(built::memcheck_probe, under_memcheck(Output::Pipe, Sigpipe::Default)).seen.ending, "exit 99");
+    Launch launch;
+    launch.wrapper = memcheck();
+    EXPECT_EQ(run(built::memcheck_probe, launch).seen.ending, "exit 99");
 }
 
 class Memcheck : public testing::TestWithParam<Failure> {};
 
+// The fault launcher comes first, so that memcheck watches the program meet the fault.
 TEST_P(Memcheck, FindsNoErrorAndChangesNothing)
 {
-    EXPECT_EQ(run(under_memcheck(GetParam().output, GetParam().sigpipe)).seen, GetParam().seen);
+    EXPECT_EQ(run(failing(GetParam(), memcheck())).seen, GetParam().seen);
 }
 
 std::vector<Failure> memcheck_runs()
 {
-    std::vector<Failure> runs = standard_output();
-    runs.insert(runs.begin(), Failure{"WholeTable", Output::Pipe, Sigpipe::Default, success(), {}});
+    std::vector<Failure> runs{Failure{"WholeTable", Output::Pipe, Sigpipe::Default, success(), {}}};
+    for (const std::vector<Failure>& failures : {standard_output(), regular_file()}) {
+        runs.insert(runs.end(), failures.begin(), failures.end());
+    }
     return runs;
 }
 
