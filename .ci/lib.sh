@@ -9,6 +9,15 @@ test_command=$(grep -m1 -xE 'cmake --workflow --preset test' README.md)
 package_command=$(grep -m1 -xE 'cmake -S \. -B build && cmake --build build --target package' BUILDING.md)
 dist_command=$(grep -m1 -xE 'cmake -S \. -B build && cmake --build build --target dist' BUILDING.md)
 
+# HACKING.md's list of what a contributor runs before sending a change, one command a row.
+read_contributor_checks() {
+    mapfile -t contributor_checks < <(section HACKING.md 'Before you send a change' | sed -n 's/^| `\([^`]*\)` |.*/\1/p')
+    if ((${#contributor_checks[@]} < 5)); then
+        echo "HACKING.md: the list before you send a change names only: ${contributor_checks[*]}" >&2
+        exit 1
+    fi
+}
+
 step() { printf '\n== %s\n' "$*"; }
 
 # Tools answer in the caller's language; what these scripts read of them they read in the C locale.
