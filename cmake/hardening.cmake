@@ -22,7 +22,13 @@ if(NOT CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|a
 else()
     set(dropped STATUS)
 endif()
+# A flag that the packager's own flags already set (Debian's set several) is not set twice: an option
+# given with any value there, -fcf-protection for -fcf-protection=full, is the packager's choice.
 foreach(flag IN LISTS flags)
+    string(REGEX REPLACE "=.*" "" option "${flag}")
+    if(" ${CMAKE_CXX_FLAGS} " MATCHES " ${option}(=[^ ]*)? ")
+        continue()
+    endif()
     string(MAKE_C_IDENTIFIER "VALUE_TABLE_HAVE${flag}" have)
     check_cxx_compiler_flag(${flag} ${have})
     if(${have})
@@ -32,18 +38,25 @@ foreach(flag IN LISTS flags)
     endif()
 endforeach()
 
-# Fortification needs the optimiser, and some compilers define it already (Ubuntu's GCC does).
-target_compile_options(value-table-hardening INTERFACE
-                       "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
+# Fortification needs the optimiser, and some compilers define it already (Ubuntu's GCC does). A
+# packager's build type, None (Debian's), optimises as the packager's flags say.
+set(optimised Release RelWithDebInfo MinSizeRel)
+if(" ${CMAKE_CXX_FLAGS} " MATCHES " -O([1-9sz]|fast|g)? ")
+    list(APPEND optimised None)
+endif()
+list(JOIN optimised "," optimised)
+target_compile_options(value-table-hardening INTERFACE "$<$<CONFIG:${optimised}>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
 
 # Full RELRO: with -z now the GOT that glibc's ifunc choices fill becomes read-only before main.
-foreach(flag IN ITEMS "LINKER:-z,relro,-z,now" "LINKER:-z,noexecstack")
-    string(REPLACE "LINKER:" "" name "${flag}")
-    string(MAKE_C_IDENTIFIER "VALUE_TABLE_HAVE${name}" have)
-    check_linker_flag(CXX "${flag}" ${have})
+foreach(name IN ITEMS relro now noexecstack)
+    if(" ${CMAKE_EXE_LINKER_FLAGS} " MATCHES "[ ,]-z,?${name}[ ,]")
+        continue()
+    endif()
+    string(MAKE_C_IDENTIFIER "VALUE_TABLE_HAVE_z_${name}" have)
+    check_linker_flag(CXX "LINKER:-z,${name}" ${have})
     if(${have})
-        target_link_options(value-table-hardening INTERFACE "${flag}")
+        target_link_options(value-table-hardening INTERFACE "LINKER:-z,${name}")
     else()
-        message(${dropped} "value-table: linking without ${name}: the linker turns it down")
+        message(${dropped} "value-table: linking without -z ${name}: the linker turns it down")
     endif()
 endforeach()
