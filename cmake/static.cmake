@@ -29,8 +29,9 @@ set_property(CACHE VALUE_TABLE_STARTUP_ORDER PROPERTY STRINGS AUTO ON OFF)
 if(NOT VALUE_TABLE_STARTUP_ORDER MATCHES "^(AUTO|ON|OFF)$")
     message(FATAL_ERROR "value-table: VALUE_TABLE_STARTUP_ORDER is AUTO, ON or OFF, not '${VALUE_TABLE_STARTUP_ORDER}'")
 endif()
-# qemu-user, by its path, with the options that a cross build's emulator already has.
-if(CMAKE_CROSSCOMPILING)
+# qemu-user, by its path: the emulator of a cross build that names one, with its options, or else
+# the one for the target's processor (a static PIE needs no -L).
+if(CMAKE_CROSSCOMPILING_EMULATOR)
     set(qemu_name "${CMAKE_CROSSCOMPILING_EMULATOR}")
     list(POP_FRONT qemu_name qemu_name)
     if(VALUE_TABLE_EMULATOR)
