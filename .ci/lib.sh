@@ -5,8 +5,11 @@
 # The README's commands, run as they stand there.
 quick_start=$(grep -m1 -xE 'cmake -S \. -B build && cmake --build build && build/value-table' README.md)
 test_command=$(grep -m1 -xE 'cmake --workflow --preset test' README.md)
-# BUILDING.md's package and release tarball commands.
-package_command=$(grep -m1 -xE 'cmake -S \. -B build && cmake --build build --target package' BUILDING.md)
+# BUILDING.md's package commands (the build dependencies, the package, the arm64 package) and its
+# release tarball command.
+build_dep_command=$(grep -m1 -xE 'apt-get build-dep \./' BUILDING.md)
+package_command=$(grep -m1 -xE 'dpkg-buildpackage -us -uc -b' BUILDING.md)
+cross_package_command=$(grep -m1 -xE 'dpkg-buildpackage -aarm64 -Pcross,nocheck -us -uc -b' BUILDING.md)
 dist_command=$(grep -m1 -xE 'cmake -S \. -B build && cmake --build build --target dist' BUILDING.md)
 
 # HACKING.md's list of what a contributor runs before sending a change, one command a row.
