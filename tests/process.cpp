@@ -120,6 +120,10 @@ public:
         check_spawn(posix_spawn_file_actions_addopen(&actions_, fd, path, flags, 0), "addopen");
     }
     void close(int fd) { check_spawn(posix_spawn_file_actions_addclose(&actions_, fd), "addclose"); }
+    void chdir(const std::string& path)
+    {
+        check_spawn(posix_spawn_file_actions_addchdir_np(&actions_, path.c_str()), "addchdir_np");
+    }
     [[nodiscard]] const posix_spawn_file_actions_t* get() const { return &actions_; }
 
 private:
@@ -403,6 +407,9 @@ Run run(const std::string& program, const Launch& launch)
 
     Ends err = make_pipe();
     actions.dup(err.write.get(), STDERR_FILENO);
+    if (!launch.directory.empty()) {
+        actions.chdir(launch.directory);
+    }
     streams.push_back({std::move(err.read), &result.seen.err, nullptr});
 
     std::vector<std::string> argv_strings = launch.wrapper;

@@ -27,6 +27,7 @@ struct Launch {
     std::string data; // what stdin holds, for Input::Data and Input::File
     Output output = Output::Pipe;
     Sigpipe sigpipe = Sigpipe::Default;
+    std::string directory; // where the child starts; empty: where this process is
 };
 
 // What a caller of the program sees.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -334,10 +335,16 @@ TEST(MemcheckProbe, SeesAByteNothingWrote)
 
 class Memcheck : public testing::TestWithParam<Failure> {};
 
-// The fault launcher comes first, so that memcheck watches the program meet the fault.
+// The fault launcher comes first, so that memcheck watches the program meet the fault. valgrind
+// writes the program's command line to a file of its own as it starts, which a file-size limit would
+// cut short, so the program is named from its own folder, and the line stays short.
 TEST_P(Memcheck, FindsNoErrorAndChangesNothing)
 {
-    EXPECT_EQ(run(failing(GetParam(), memcheck())).seen, GetParam().seen);
+    const std::filesystem::path program(built::value_table);
+    Launch launch = failing(GetParam(), memcheck());
+    launch.directory = program.parent_path();
+    const std::string short_name = "./" + program.filename().string();
+    EXPECT_EQ(run(short_name.c_str(), launch).seen, GetParam().seen);
 }
 
 std::vector<Failure> memcheck_runs()
