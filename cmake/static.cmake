@@ -32,8 +32,8 @@ endif()
 # qemu-user, by its path: the emulator of a cross build that names one, with its options, or else
 # the one for the target's processor (a static PIE needs no -L).
 if(CMAKE_CROSSCOMPILING_EMULATOR)
-    set(qemu_name "${CMAKE_CROSSCOMPILING_EMULATOR}")
-    list(POP_FRONT qemu_name qemu_name)
+    list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 qemu_name)
+    get_filename_component(qemu_name "${qemu_name}" NAME)
     if(VALUE_TABLE_EMULATOR)
         set(qemu ${VALUE_TABLE_EMULATOR_COMMAND})
     endif()
