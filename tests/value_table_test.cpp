@@ -5,7 +5,6 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -340,10 +339,11 @@ class Memcheck : public testing::TestWithParam<Failure> {};
 // cut short, so the program is named from its own folder, and the line stays short.
 TEST_P(Memcheck, FindsNoErrorAndChangesNothing)
 {
-    const std::filesystem::path program(built::value_table);
+    const std::string program = built::value_table;
+    const std::string::size_type slash = program.rfind('/');
     Launch launch = failing(GetParam(), memcheck());
-    launch.directory = program.parent_path();
-    const std::string short_name = "./" + program.filename().string();
+    launch.directory = program.substr(0, slash);
+    const std::string short_name = "." + program.substr(slash);
     EXPECT_EQ(run(short_name.c_str(), launch).seen, GetParam().seen);
 }
 
