@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Run by the build: writes ORDER, the start-up order of PROGRAM, a static PIE linked in none, and
 # touches RECORDED. PROGRAM runs once under QEMU (qemu-user and its options) on the virtual CPU named
-# by CPU (max by default), with an empty environment and its output to /dev/null, and qemu logs every
-# block it runs; READELF reads its symbol table in the C locale. So no part of the builder's CPU or
-# environment reaches the order. The order names, one a line and sorted by name:
+# by CPU (max by default), with an empty environment, no address randomisation and its output to
+# /dev/null, and qemu logs every block it runs; READELF reads its symbol table in the C locale. So no
+# part of the builder's CPU, environment or personality reaches the order. The order names, one a line and sorted by name:
 # - every function the run entered, and every other name at the same address;
 # - for each C library function that picks its variant by CPU (an ifunc) and ran, every variant it may
 #   pick, so that any CPU of the architecture records the same order.
@@ -27,7 +27,11 @@ if(CPU MATCHES "^(.*vendor=)([^,]*)(.*)$")
 endif()
 file(REMOVE ${RECORDED})
 set(log ${ORDER}.log)
-execute_process(COMMAND env -i ${QEMU} -cpu ${CPU} -d exec,nochain -D ${log} ${PROGRAM}
+# The builder's personality reaches qemu too: with address randomisation off (setarch -R, as reprotest
+# varies it), qemu 10's guest heap falls back to mmap. So qemu runs with it off, whatever the builder's.
+find_program(setarch setarch REQUIRED)
+cmake_host_system_information(RESULT machine QUERY OS_PLATFORM)
+execute_process(COMMAND env -i ${setarch} ${machine} -R ${QEMU} -cpu ${CPU} -d exec,nochain -D ${log} ${PROGRAM}
                 OUTPUT_FILE /dev/null ERROR_VARIABLE why RESULT_VARIABLE failed)
 if(NOT failed)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${READELF} -sW ${PROGRAM}
