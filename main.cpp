@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -23,7 +28,23 @@ int main()
     // A table lost to a full disk, a closed descriptor or a file system that reports the failure only
     // at close must not look like success. close(2), not fclose(3): cout flushes stdout again at exit.
     if (!cout || close(STDOUT_FILENO) != 0) {
-        perror("value-table: write error");
+        // Not perror(3): stdio formats for an unbuffered stderr in a buffer on the stack, and the one
+        // line must not need more stack than the table did.
+        static array<char, 256> line;
+        const string_view prefix = "value-table: write error: ";
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): the program has one thread
+        const string_view reason = string_view(strerror(errno)).substr(0, line.size() - prefix.size() - 1);
+        const auto end = copy(reason.begin(), reason.end(), copy(prefix.begin(), prefix.end(), line.begin()));
+        *end = '\n';
+        string_view rest(line.data(), static_cast<size_t>(end - line.begin()) + 1);
+        // A short write is finished by another; a stderr that takes nothing leaves the status to say it.
+        while (!rest.empty()) {
+            const ssize_t wrote = write(STDERR_FILENO, rest.data(), rest.size());
+            if (wrote <= 0) {
+                break;
+            }
+            rest.remove_prefix(static_cast<size_t>(wrote));
+        }
         return 1;
     }
     return 0;

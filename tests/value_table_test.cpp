@@ -313,6 +313,31 @@ TEST(MemoryLimit, EachRunFailsOrWritesTenWholeLines)
         EXPECT_GT(seen.succeeded, 0) << program;
     }
 }
+// The one line of a failed write must need no more stack than the table: perror's unbuffered stderr
+// formats in 8 KiB of it, and under a limit that the table fitted in, a run died without a word.
+TEST(StackLimit, WhereTheTableIsWrittenAFailedWriteIsReported)
+{
+    const Seen reported{"", "value-table: write error: No space left on device\n", "exit 1"};
+    for (const char* program : kBuilds) {
+        int written = 0;
+        int crashed = 0;
+        for (unsigned kib = 1; kib <= 48; ++kib) {
+            Launch launch;
+            launch.wrapper = {built::fault, "stack", std::to_string(kib * 1024)};
+            const Seen seen = run(program, launch).seen;
+            crashed += seen.ending == "signal SIGSEGV" ? 1 : 0;
+            if (seen == success()) {
+                ++written;
+                launch.output = Output::DevFull;
+                EXPECT_EQ(run(program, launch).seen, reported) << program << " under RLIMIT_STACK " << kib << " KiB";
+            }
+        }
+        // The sweep proves something only where the limit stops the program at its low end and lets the
+        // table through at its high end.
+        EXPECT_GT(crashed, 0) << program << " never ran short of stack";
+        EXPECT_GT(written, 0) << program;
+    }
+}
 #endif
 
 #ifdef VALUE_TABLE_TEST_MEMCHECK

@@ -22,6 +22,7 @@
 #include <linux/seccomp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/personality.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -62,7 +63,8 @@ constexpr std::size_t kDescriptor = offsetof(seccomp_data, args[0]) + (__BYTE_OR
 [[noreturn]] void usage()
 {
     (void)std::fputs(
-        "usage: fault {close ERRNO | write N ERRNO | fsize BYTES default|ignore | data BYTES} PROGRAM [ARG...]\n",
+        "usage: fault {close ERRNO | write N ERRNO | fsize BYTES default|ignore | data BYTES | stack BYTES} PROGRAM "
+        "[ARG...]\n",
         stderr);
     std::_Exit(125);
 }
@@ -232,6 +234,18 @@ int main(int argc, char** argv)
         const rlimit data{number(args[2]), number(args[2])};
         if (setrlimit(RLIMIT_DATA, &data) != 0) {
             die("fault: setrlimit RLIMIT_DATA");
+        }
+        exec(args, 3);
+    }
+    if (mode == "stack" && args.size() > 3) {
+        const rlimit stack{number(args[2]), number(args[2])};
+        if (setrlimit(RLIMIT_STACK, &stack) != 0) {
+            die("fault: setrlimit RLIMIT_STACK");
+        }
+        // Randomisation moves where the stack starts within its limit, and so whether a run fits in it.
+        const int persona = personality(0xffffffff);
+        if (persona == -1 || personality(static_cast<unsigned long>(persona) | ADDR_NO_RANDOMIZE) == -1) {
+            die("fault: personality");
         }
         exec(args, 3);
     }
