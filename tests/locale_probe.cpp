@@ -1,11 +1,21 @@
 // SPDX-License-Identifier: MIT
 // Writes 1.5 through the locale that the environment names, as a program that let the locale reach its
-// stream would: where this writes a comma, a locale case can see a leak.
+// stream would: where this writes a comma, a locale case can see a leak. With the argument `message`,
+// writes instead the C library's text for a full disk in that locale, as a program that set it would.
+#include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <iostream>
 #include <locale>
+#include <string_view>
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string_view(argv[1]) == "message") {
+        (void)std::setlocale(LC_ALL, "");
+        std::cout << std::strerror(ENOSPC) << '\n'; // NOLINT(concurrency-mt-unsafe): one thread
+        return 0;
+    }
     std::cout.imbue(std::locale(""));
     std::cout << 1.5 << '\n';
 }

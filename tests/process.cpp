@@ -140,10 +140,12 @@ public:
         sigset_t pipe_only;
         sigemptyset(&pipe_only);
         sigaddset(&pipe_only, SIGPIPE);
-        short flags = POSIX_SPAWN_SETSIGMASK; // a blocked SIGPIPE would turn the signal into EPIPE
-        check_spawn(posix_spawnattr_setsigmask(&attr_, &none), "posix_spawnattr_setsigmask");
+        // A blocked SIGPIPE turns the signal into EPIPE, so nothing is blocked unless a case asks.
+        short flags = POSIX_SPAWN_SETSIGMASK;
+        check_spawn(posix_spawnattr_setsigmask(&attr_, sigpipe == Sigpipe::Blocked ? &pipe_only : &none),
+                    "posix_spawnattr_setsigmask");
         // An ignored signal survives exec, and test runners often ignore SIGPIPE.
-        if (sigpipe == Sigpipe::Default) {
+        if (sigpipe != Sigpipe::Ignored) {
             flags |= POSIX_SPAWN_SETSIGDEF;
             check_spawn(posix_spawnattr_setsigdefault(&attr_, &pipe_only), "posix_spawnattr_setsigdefault");
         }

@@ -17,7 +17,8 @@ enum class Input { Closed, DevNull, Data, File };
 // File: a new regular file, read back once the child has ended.
 enum class Output { Pipe, DevFull, Closed, PipeWithoutReader, Packets, File };
 
-enum class Sigpipe { Default, Ignored };
+// How the child meets SIGPIPE: at its default action, ignored, or at its default but blocked.
+enum class Sigpipe { Default, Ignored, Blocked };
 
 struct Launch {
     std::vector<std::string> wrapper;            // a launcher and its arguments, put before the program

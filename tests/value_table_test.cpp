@@ -229,11 +229,32 @@ std::vector<Failure> standard_output()
                 Sigpipe::Ignored,
                 {"", "value-table: write error: Broken pipe\n", "exit 1"},
                 {}},
+        Failure{"ReaderGoneSigpipeBlocked",
+                Output::PipeWithoutReader,
+                Sigpipe::Blocked,
+                {"", "value-table: write error: Broken pipe\n", "exit 1"},
+                {}},
         Failure{
             "ReaderGoneSigpipeDefault", Output::PipeWithoutReader, Sigpipe::Default, {"", "", "signal SIGPIPE"}, {}}};
 }
 
 INSTANTIATE_TEST_SUITE_P(StandardOutput, WriteFailure, testing::ValuesIn(standard_output()), ByName{});
+
+// The program never sets the locale, so its message is the C library's English in any language.
+TEST(ErrorMessage, IsTheCLibrarysEnglishWhateverTheLocale)
+{
+    Launch launch = in_german({"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8"});
+    launch.args = {"message"};
+    // The case only proves something where a program that set that locale would speak German.
+    const std::string english = "No space left on device\n";
+    const Seen probe = run(built::locale_probe, launch).seen;
+    ASSERT_EQ(probe.ending, "exit 0");
+    ASSERT_NE(probe.out, english) << "no German messages from the C library: on Debian, apt-get install locales";
+    launch.output = Output::DevFull;
+    for (const char* program : kBuilds) {
+        EXPECT_EQ(run(program, launch).seen, (Seen{"", "value-table: write error: " + english, "exit 1"})) << program;
+    }
+}
 
 std::string first(std::size_t bytes)
 {
@@ -266,6 +287,8 @@ std::vector<Failure> regular_file()
             on_a_file("LastWriteFailsEnospc", {"write", "10", error(ENOSPC)},
                       {first(126), "value-table: write error: No space left on device\n", "exit 1"}),
             on_a_file("SizeLimitSigxfszIgnored", {"fsize", "40", "ignore"},
+                      {first(40), "value-table: write error: File too large\n", "exit 1"}),
+            on_a_file("SizeLimitSigxfszBlocked", {"fsize", "40", "block"},
                       {first(40), "value-table: write error: File too large\n", "exit 1"}),
             on_a_file("SizeLimitSigxfszDefault", {"fsize", "40", "default"}, {first(40), "", "signal SIGXFSZ"}),
             on_a_file("SizeLimitJustFits", {"fsize", "140", "default"}, success())};

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Runs a program with one fault applied to its standard output, so that the tests meet the failures
 // that real file systems and limits give, at a chosen point and on every run.
-//   fault close ERRNO PROGRAM [ARG...]            close(1) fails with ERRNO
-//   fault write N ERRNO PROGRAM [ARG...]          the Nth write(1) fails with ERRNO, the others go through
-//   fault fsize BYTES default|ignore PROGRAM...   files may grow to BYTES; SIGXFSZ at its default or ignored
-//   fault data BYTES PROGRAM [ARG...]             the data segment and heap may grow to BYTES (RLIMIT_DATA)
+//   fault close ERRNO PROGRAM [ARG...]     close(1) fails with ERRNO
+//   fault write N ERRNO PROGRAM [ARG...]   the Nth write(1) fails with ERRNO, the others go through
+//   fault fsize BYTES HOW PROGRAM [ARG...] files may grow to BYTES; SIGXFSZ is HOW: default, ignore, block
+//   fault data BYTES PROGRAM [ARG...]      the data segment and heap may grow to BYTES (RLIMIT_DATA)
+//   fault stack BYTES PROGRAM [ARG...]     the stack may grow to BYTES (RLIMIT_STACK), at the same
+//                                          addresses on every run
 // Under an emulator, PROGRAM is the emulator and the filter sees the guest's calls as the emulator's.
 #include <array>
 #include <cerrno>
@@ -63,7 +65,7 @@ constexpr std::size_t kDescriptor = offsetof(seccomp_data, args[0]) + (__BYTE_OR
 [[noreturn]] void usage()
 {
     (void)std::fputs(
-        "usage: fault {close ERRNO | write N ERRNO | fsize BYTES default|ignore | data BYTES | stack BYTES} PROGRAM "
+        "usage: fault {close ERRNO | write N ERRNO | fsize BYTES default|ignore|block | data BYTES | stack BYTES} PROGRAM "
         "[ARG...]\n",
         stderr);
     std::_Exit(125);
@@ -217,11 +219,19 @@ int main(int argc, char** argv)
     }
     if (mode == "fsize" && args.size() > 4) {
         const std::string_view sigxfsz = args[3];
-        if (sigxfsz != "default" && sigxfsz != "ignore") {
+        if (sigxfsz != "default" && sigxfsz != "ignore" && sigxfsz != "block") {
             usage();
         }
         if (std::signal(SIGXFSZ, sigxfsz == "ignore" ? SIG_IGN : SIG_DFL) == SIG_ERR) {
             die("fault: signal");
+        }
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        if (sigxfsz == "block") {
+            sigaddset(&blocked, SIGXFSZ);
+        }
+        if (sigprocmask(SIG_SETMASK, &blocked, nullptr) != 0) { // a mask survives exec
+            die("fault: sigprocmask");
         }
         no_core_dump(); // SIGXFSZ's default action dumps core, and a test leaves no core file behind
         const rlimit size{number(args[2]), number(args[2])};
