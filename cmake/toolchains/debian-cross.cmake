@@ -11,3 +11,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # -L: a dynamically linked program finds its loader and libraries under the cross root.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${qemu};-L;/usr/${triple})
+# The names above are this file's, and go, so that nothing of the toolchain's reaches the project's.
+unset(triple)
+unset(qemu)
