@@ -1,38 +1,96 @@
 # SPDX-License-Identifier: MIT
-# What .ci/run and .ci/newcomer share: the commands and package lists that the docs give, how a step is
-# shown, what the program must write, and how a test log shows that every case ran.
+# What the driver, the provisioning and the checks share: the blocks of the docs that CI reads, how a
+# check makes its work folder and clone, how a step is shown, what the program must write, and how a
+# test log shows that every case ran.
 
-# The README's commands, run as they stand there.
-quick_start=$(grep -m1 -xE 'cmake -S \. -B build && cmake --build build && build/value-table' README.md)
-test_command=$(grep -m1 -xE 'cmake --workflow --preset test' README.md)
-# BUILDING.md's package commands (the build dependencies, the package, the arm64 package) and its
-# release tarball command.
-build_dep_command=$(grep -m1 -xE 'apt-get build-dep \./' BUILDING.md)
-package_command=$(grep -m1 -xE 'dpkg-buildpackage -us -uc -b' BUILDING.md)
-cross_package_command=$(grep -m1 -xE 'dpkg-buildpackage -aarm64 -Pcross,nocheck -us -uc -b' BUILDING.md)
-dist_command=$(grep -m1 -xE 'cmake -S \. -B build && cmake --build build --target dist' BUILDING.md)
-
-# HACKING.md's list of what a contributor runs before sending a change, one command a row.
-read_contributor_checks() {
-    mapfile -t contributor_checks < <(section HACKING.md 'Before you send a change' | sed -n 's/^| `\([^`]*\)` |.*/\1/p')
-    if ((${#contributor_checks[@]} < 5)); then
-        echo "HACKING.md: the list before you send a change names only: ${contributor_checks[*]}" >&2
-        exit 1
-    fi
-}
-
-step() { printf '\n== %s\n' "$*"; }
+# The checks that run on any Debian machine, in the order that the whole run takes them; then those
+# that make clean roots and run the driver there; last, those that only such a root runs, as root,
+# since they install as a newcomer or a contributor would.
+here_checks=(readme-test warnings workflows packager-flags install default-build startup-order reprotest package
+    package-variants build-deps source-package release-tarball arm64 i386 cross-bytes ci-docs)
+root_checks=(autopkgtest i386-buildd bookworm trixie testing)
+clean_root_checks=(newcomer unlike contributor)
 
 # Tools answer in the caller's language; what these scripts read of them they read in the C locale.
 in_c() { LC_ALL=C LANGUAGE= "$@"; }
 
-# The lines of a Markdown file's section, from its "## " heading to the next.
-section() { sed -n "/^## $2\$/,/^## /p" "$1"; }
+step() { printf '\n== %s\n' "$*"; }
 
-# The packages that a file's apt-get lines install, or those of one section of it.
-apt_packages() {
-    if (($# == 1)); then cat "$1"; else section "$@"; fi |
-        sed -n 's/^apt-get install --no-install-recommends //p' | tr ' ' '\n' | sed '/^$/d'
+fail() {
+    echo "$*" >&2
+    exit 1
+}
+
+# A block of the docs that CI reads is marked by a line `<!-- ci: NAME -->` just before it: a fenced
+# block, or else the lines up to the next blank one. A missing mark, or a block with nothing in it,
+# stops the run with a line that names the file and the mark.
+doc_block() {
+    local file=$1 mark=$2 lines
+    if ! grep -qxF "<!-- ci: $mark -->" "$file"; then
+        fail "$file: no mark <!-- ci: $mark -->, which CI reads"
+    fi
+    lines=$(awk -v mark="<!-- ci: $mark -->" '
+        found == 0 { if ($0 == mark) found = 1; next }
+        found == 1 { if ($0 ~ /^```/) { fenced = 1; found = 2; next } found = 2 }
+        fenced && /^```/ { exit }
+        !fenced && /^$/ { exit }
+        { print }' "$file")
+    if [[ -z $lines ]]; then
+        fail "$file: the block marked <!-- ci: $mark --> yields nothing"
+    fi
+    printf '%s\n' "$lines"
+}
+
+# The one line of a marked block that matches an extended regular expression.
+doc_line() {
+    local line
+    line=$(doc_block "$1" "$2" | grep -m1 -E "$3") || fail "$1: the block marked <!-- ci: $2 --> has no line matching $3"
+    printf '%s\n' "$line"
+}
+
+# The packages that a marked block's apt-get install lines name.
+doc_packages() {
+    local packages
+    packages=$(doc_block "$1" "$2" | sed -n 's/^apt-get install --no-install-recommends //p' | tr ' ' '\n' | sed '/^$/d')
+    [[ -n $packages ]] || fail "$1: the block marked <!-- ci: $2 --> names no package to install"
+    printf '%s\n' "$packages"
+}
+
+# Every package that the docs' marked apt-get lines name: what a check of this tree may need.
+doc_all_packages() {
+    doc_packages README.md quick-start-packages
+    for mark in order-packages package-tools arm64 i386 cross-packages; do doc_packages BUILDING.md "$mark"; done
+    for mark in contributor-packages ci-packages; do doc_packages HACKING.md "$mark"; done
+}
+
+# The README's Quick start apt lines, run as they stand, as root; they ask before they install, and a
+# newcomer answers yes.
+readme_apt_lines() {
+    local line
+    mapfile -t apt_lines < <(doc_block README.md quick-start-packages | grep -E '^apt-get ')
+    ((${#apt_lines[@]})) || fail "README.md: no apt-get line in the block marked <!-- ci: quick-start-packages -->"
+    for line in "${apt_lines[@]}"; do
+        echo "$line"
+        env DEBIAN_FRONTEND=noninteractive bash -euo pipefail -c "$line" < <(yes)
+    done
+}
+
+# The commands that the docs give, run by the checks as they stand there.
+read_commands() {
+    quick_start=$(doc_line README.md quick-start '^cmake ')
+    test_command=$(doc_line README.md test-command '^cmake ')
+    build_dep_command=$(doc_line BUILDING.md package-tools '^apt-get build-dep ')
+    package_command=$(doc_line BUILDING.md package '^dpkg-buildpackage ')
+    dist_command=$(doc_line BUILDING.md dist '^cmake ')
+    source_package_commands=$(doc_block BUILDING.md source-package)
+    cross_build_dep_command=$(doc_line BUILDING.md cross-package-deps '^apt-get build-dep ')
+    cross_package_command=$(doc_line BUILDING.md cross-package '^dpkg-buildpackage ')
+    dpkg_flags_command=$(doc_line BUILDING.md dpkg-flags-build '^cmake ')
+    arm64_command=$(doc_line BUILDING.md arm64 '^cmake --workflow ')
+    i386_command=$(doc_line BUILDING.md i386 '^cmake --workflow ')
+    # HACKING.md's list of what a contributor runs before sending a change, one command a row.
+    mapfile -t contributor_checks < <(doc_block HACKING.md contributor-checks | sed -n 's/^| `\([^`]*\)` |.*/\1/p')
+    ((${#contributor_checks[@]})) || fail "HACKING.md: the table marked <!-- ci: contributor-checks --> names no command"
 }
 
 # What the program must write, and the only reference any check compares with.
@@ -51,4 +109,225 @@ all_ran() {
         echo "$1: not every test ran and passed" >&2
         return 1
     fi
+}
+
+# Commands that need root run as root, or through sudo.
+as_root=()
+if ((EUID != 0)); then
+    as_root=(sudo)
+fi
+root() {
+    if ((EUID != 0)) && ! command -v sudo >/dev/null; then
+        fail "$1 needs root: run it as root, or where sudo is installed"
+    fi
+    shift
+    "${as_root[@]}" "$@"
+}
+
+# A check's start: its work folder, removed when it ends; a fresh clone of the committed HEAD in
+# $clone, where it then runs; the table in $work/table; the docs' commands.
+begin_check() {
+    top=$(git rev-parse --show-toplevel)
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    chmod 755 "$work"
+    clone=$work/value-table
+    git clone -q "$top" "$clone"
+    cd "$clone"
+    write_table "$work/table"
+    read_commands
+    version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+    arch=$(dpkg --print-architecture)
+    export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+    export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+    # Every build here writes the compile lines it ran, in the one form that each generator writes.
+    export CMAKE_EXPORT_COMPILE_COMMANDS=ON
+}
+
+# The Debian package's version, with its revision, which names its files.
+debian_version() { dpkg-parsechangelog -l "$clone/debian/changelog" -SVersion; }
+
+# Another fresh clone of the committed HEAD, at $1.
+another_clone() { git clone -q "$top" "$1"; }
+
+# What an ordinary user builds the package as: value-table-rebuild, which .ci/provision adds, in a
+# folder of its own, $work/builder/$1/value-table, a clone that user owns.
+builder_clone() {
+    mkdir -p "$work/builder"
+    git clone -q "$top" "$work/builder/$1/value-table"
+    root "building as another user" chown -R value-table-rebuild: "$work/builder/$1"
+}
+as_builder() {
+    root "building as another user" runuser -u value-table-rebuild -- env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+        HOME="$work/builder" CMAKE_EXPORT_COMPILE_COMMANDS=ON "$@"
+}
+
+# main.cpp's compile line, as the build ran it, and the object it wrote.
+compile_line() {
+    jq -er '.[] | select(.command | test(" -o [^ ]*value-table-main\\.dir/")) | .command' "$1/compile_commands.json"
+}
+object() { compile_line "$1" | sed 's|.* -o \([^ ]*\) .*|'"$1"'/\1|'; }
+
+# Whether a compile line has each of the flags that follow `with` and none of those after `without`.
+flags_on() {
+    local line=" $1 " want=yes flag
+    shift
+    for flag in "$@"; do
+        case $flag in
+        with) want=yes ;;
+        without) want=no ;;
+        *)
+            if [[ $want == yes && $line != *" $flag "* ]]; then
+                echo "compiled without $flag: $line" >&2
+                return 1
+            elif [[ $want == no && $line == *" $flag "* ]]; then
+                echo "compiled with $flag: $line" >&2
+                return 1
+            fi
+            ;;
+        esac
+    done
+}
+
+# What the hardening promises, as far as a build shows it: each flag on the program's compile line,
+# and the CET or BTI/PAC property on its object. Whether the program is marked too is up to glibc's
+# start files (x86-64's carry no CET property on Debian 12 or 13; arm64's carry BTI and PAC on 13
+# alone), so the binary's notes are printed, not judged.
+project_flags=(-fstack-protector-strong -fstack-clash-protection "-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3")
+hardened() {
+    local tree=$1 feature=$2
+    flags_on "$(compile_line "$tree")" with "${project_flags[@]}" "${@:3}"
+    if ! in_c readelf -nW "$(object "$tree")" | grep -q "feature: $feature\$"; then
+        echo "$tree: main.cpp's object is not marked $feature" >&2
+        return 1
+    fi
+    echo "$tree/value-table: $(in_c readelf -nW "$tree/value-table" | grep -o 'feature: .*' || echo 'no feature property')"
+}
+
+# Immediate binding, and every GOT inside the part that turns read-only before main: the slots that
+# glibc's ifunc choices fill must not stay writable for the whole run.
+full_relro() {
+    if ! in_c readelf -dW "$1" | grep -q 'BIND_NOW'; then
+        echo "$1: no BIND_NOW" >&2
+        return 1
+    fi
+    local start size name address bytes gots=0
+    read -r start size < <(in_c readelf -lW "$1" | awk '$1 == "GNU_RELRO" { print $3, $6 }')
+    if [[ -z ${start:-} ]]; then
+        echo "$1: no GNU_RELRO segment" >&2
+        return 1
+    fi
+    while read -r name address bytes; do
+        gots=$((gots + 1))
+        if ((0x$address < start || 0x$address + 0x$bytes > start + size)); then
+            echo "$1: $name lies outside GNU_RELRO" >&2
+            return 1
+        fi
+    done < <(in_c readelf -SW "$1" | sed -n 's/^ *\[ *[0-9]*\] *\(\.got[.a-z]*\) *[A-Z_]* *\([0-9a-f]*\) *[0-9a-f]* *\([0-9a-f]*\).*/\1 \2 \3/p')
+    if ((gots == 0)); then
+        echo "$1: no GOT section found" >&2
+        return 1
+    fi
+}
+
+# The order that the build recorded, and used: not empty, and linked by lld.
+ordered() {
+    if [[ ! -s $1/startup.order || ! -f $1/CMakeFiles/startup.order.recorded ]]; then
+        echo "$1: no start-up order was recorded" >&2
+        return 1
+    fi
+    if ! in_c readelf -p .comment "$1/value-table" | grep -q 'Linker: .*LLD'; then
+        echo "$1/value-table: not linked by lld" >&2
+        return 1
+    fi
+    echo "$1/startup.order: $(wc -l <"$1/startup.order") functions"
+}
+
+# glibc's CPU set-up enters other functions on each vendor's CPU. Recorded by the build's own recorder
+# on a virtual CPU of each vendor that glibc tells apart, the order must link the same program every
+# time.
+same_on_every_vendor() {
+    local tree=$1 qemu=$2 vendor name first=
+    cp "$tree/startup.order" "$work/recorded.order"
+    for vendor in GenuineIntel AuthenticAMD HygonGenuine CentaurHauls '  Shanghai  ' GenuineTMx86; do
+        name=${vendor// /}
+        env -i "$qemu" -cpu "max,vendor=$vendor" "$tree/value-table-unordered" | cmp - "$work/table"
+        cmake -DPROGRAM="$tree/value-table-unordered" -DQEMU="$qemu" -DCPU="max,vendor=$vendor" -DREADELF=readelf \
+            -DORDER="$work/$name.order" -DRECORDED="$work/$name.recorded" -DREQUIRED=ON -P cmake/record.cmake
+        echo "$tree, recorded on $name: $(wc -l <"$work/$name.order") functions"
+        cp "$work/$name.order" "$tree/startup.order"
+        cmake --build "$tree" --target value-table >/dev/null
+        cp "$tree/value-table" "$work/$name.program"
+        first=${first:-$name}
+        if ! cmp "$work/$first.program" "$work/$name.program"; then
+            diff "$work/$first.order" "$work/$name.order" >&2 || true
+            echo "$tree: the order recorded on $name links another program than $first's" >&2
+            return 1
+        fi
+    done
+    cp "$work/recorded.order" "$tree/startup.order"
+    cmake --build "$tree" --target value-table >/dev/null
+}
+
+# A test run leaves nothing behind: not in $TMPDIR, which each run here is given empty, nor in /tmp.
+# watch_tmp starts watching; left_nothing then judges a run.
+watch_tmp() {
+    mkdir "$work/scratch"
+    ls -A /tmp >"$work/tmp.before"
+}
+left_nothing() {
+    if [[ -n $(ls -A "$work/scratch") ]]; then
+        echo "$1 left in \$TMPDIR: $(ls -A "$work/scratch")" >&2
+        return 1
+    fi
+    if ! ls -A /tmp | diff -u "$work/tmp.before" - >&2; then
+        echo "$1 left that in /tmp, unless something else wrote there meanwhile" >&2
+        return 1
+    fi
+}
+
+# lld 14 links an i386 static PIE that crashes in _start, and the probe must see that in a configure
+# log; lld 19 links one that runs, and must not be turned down.
+lld_verdict() {
+    local lld_major
+    lld_major=$(in_c ld.lld --version | sed -n 's/.*LLD \([0-9]*\).*/\1/p')
+    if ((lld_major == 14)); then
+        grep -q 'a static PIE linked by lld does not run' "$1" || fail "$1: lld $lld_major was not turned down for i386"
+    elif grep -q 'a static PIE linked by lld does not run' "$1"; then
+        fail "$1: lld $lld_major was turned down for i386"
+    fi
+}
+
+# Clean Debian roots, made by mmdebstrap as root, each entered in a mount namespace of its own, so that
+# nothing changes the machine outside it. make_root SUITE DIR [MMDEBSTRAP-OPTION...] makes one with a
+# clone of the tree in /src/value-table; in_root DIR COMMAND... runs a command there as root.
+make_root() {
+    root "making a Debian $1 root" unshare --mount --propagation private \
+        mmdebstrap --quiet --variant=minbase "${@:3}" "$1" "$2"
+    root "making a Debian $1 root" mkdir -p "$2/src"
+    root "making a Debian $1 root" git clone -q "$top" "$2/src/value-table"
+    # apt finds the mirror, and sudo this machine's name, as they do outside.
+    root "making a Debian $1 root" cp /etc/resolv.conf /etc/hosts "$2/etc/"
+}
+in_root() {
+    root "running in a clean root" unshare --mount --propagation private bash -euo pipefail -c '
+        mount -t proc proc "$1/proc"
+        mount --rbind /dev "$1/dev"
+        mount -t tmpfs tmpfs "$1/tmp"
+        exec chroot "$1" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root CI=true "${@:2}"' \
+        run "$@"
+}
+
+# The start of a check that only a clean root runs: it installs as a newcomer or a contributor would,
+# as root, on a machine that has nothing yet, git included, so it reads the tree that the root was
+# given, itself a fresh clone of the committed HEAD, and copies it for its user.
+begin_clean_root_check() {
+    [[ -n ${VALUE_TABLE_CI_ROOT:-} ]] || fail "this check runs only in a clean root, which the checks that make one give it"
+    ((EUID == 0)) || fail "this check runs as root, in a clean root"
+    top=$(cd "$(dirname "${BASH_SOURCE[1]}")/../.." && pwd)
+    cd "$top"
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    write_table "$work/table"
+    read_commands
 }

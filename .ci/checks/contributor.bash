@@ -1,24 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# A contributor's path, on a machine that has nothing but a minimal Debian: the README's Quick start
-# line and HACKING.md's line for a contributor's checks as root; then, as an ordinary user, the
-# README's two commands and every command of HACKING.md's list before you send a change; then
-# BUILDING.md's package, which lintian must pass. .ci/run runs it as root in a clean Debian testing
-# root, so that the next release's compilers and tools meet every check a contributor runs.
-set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
-. .ci/lib.sh
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-write_table "$work/table"
-read_contributor_checks
+# A contributor on a minimal Debian passes every check of HACKING.md's list with the docs' lines alone.
+# In a clean root: the README's Quick start line and HACKING.md's contributor line, as root; each
+# tool's version; then, as an ordinary user, the README's two commands and every command of HACKING.md's
+# list before you send a change; with lld and no qemu-user, configure says that AUTO links in no order
+# for want of qemu-user and that this is optional, and ON stops it; last, BUILDING.md's package, which
+# lintian must pass.
+# needs:
+. "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
+begin_clean_root_check
 
 step "the README's Quick start line and HACKING.md's contributor line, as root"
-mapfile -t packages < <({
-    apt_packages README.md 'Quick start'
-    section HACKING.md Packages | sed -n '/^apt-get install --no-install-recommends /{s///;p;q}' | tr ' ' '\n'
-} | sed '/^$/d')
+doc_packages README.md quick-start-packages >"$work/packages"
+doc_packages HACKING.md contributor-packages >>"$work/packages"
+mapfile -t packages <"$work/packages"
 env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${packages[@]}"
 
@@ -27,9 +22,7 @@ for tool in g++ clang++ clang-tidy clang-format ld.lld cmake ninja valgrind; do
     printf '%s: %s\n' "$tool" "$(in_c "$tool" --version | sed -n '/./{p;q}')"
 done
 
-if ! id contributor >/dev/null 2>&1; then
-    useradd --create-home contributor
-fi
+useradd --create-home contributor
 cp -r . /home/contributor/value-table
 chown -R contributor: /home/contributor/value-table
 as_contributor() {
@@ -44,35 +37,36 @@ tail -n 10 "$work/quick-start.log" | cmp - "$work/table"
 as_contributor "$test_command" 2>&1 | tee "$work/test.log"
 all_ran "$work/test.log"
 
-for check in "${contributor_checks[@]}"; do
-    step "$check (as HACKING.md lists it)"
-    log=$work/$(tr -c 'a-z0-9-' _ <<<"$check").log
-    as_contributor "$check" 2>&1 | tee "$log"
-    if [[ $check == "cmake --workflow "* ]]; then
+for command in "${contributor_checks[@]}"; do
+    step "$command (as HACKING.md lists it)"
+    log=$work/$(tr -c 'a-z0-9-' _ <<<"$command").log
+    as_contributor "$command" 2>&1 | tee "$log"
+    if [[ $command == "cmake --workflow "* ]]; then
         all_ran "$log"
     fi
 done
 
 # Here lld is installed and qemu-user is not: AUTO links in no order and says why, and ON refuses.
 step "no qemu-user: AUTO links in no start-up order, ON stops configure and names the package"
-grep -q 'in no start-up order: qemu-[a-z0-9_]* not found: install qemu-user$' "$work/test.log"
+grep -q 'in no start-up order, which is optional (see BUILDING.md): qemu-[a-z0-9_]* not found: install qemu-user$' "$work/test.log"
 if as_contributor 'cmake -S . -B build-order-on -DVALUE_TABLE_STARTUP_ORDER=ON' >"$work/order-on.log" 2>&1; then
-    echo "VALUE_TABLE_STARTUP_ORDER=ON configured without qemu-user" >&2
-    exit 1
+    fail "VALUE_TABLE_STARTUP_ORDER=ON configured without qemu-user"
 fi
 cat "$work/order-on.log"
 # CMake folds a long error over lines of its own.
 folded=$(tr -s ' \n' '  ' <"$work/order-on.log")
 [[ $folded == *"VALUE_TABLE_STARTUP_ORDER is ON, but qemu-"*" not found: install qemu-user "* ]]
 
-
 step "the package, as BUILDING.md says, and lintian"
-mapfile -t packages < <(apt_packages BUILDING.md 'For distributions')
+doc_packages BUILDING.md package-tools >"$work/packages"
+mapfile -t packages <"$work/packages"
 env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${packages[@]}"
 env DEBIAN_FRONTEND=noninteractive bash -euo pipefail -c "$build_dep_command" < <(yes)
 as_contributor "$package_command" 2>&1 | tee "$work/package.log"
 all_ran "$work/package.log"
-lintian --fail-on error,warning /home/contributor/value-table_*.changes
+lintian -I --fail-on error,warning /home/contributor/value-table_*.changes | tee "$work/lintian.log"
+if grep -q 'unused-override' "$work/lintian.log"; then
+    fail "lintian: the package carries an override that lintian does not use"
+fi
 dpkg-deb -x /home/contributor/value-table_*.deb "$work/unpacked"
 "$work/unpacked/usr/bin/value-table" | cmp - "$work/table"
-step "a contributor's checks passed on Debian $(. /etc/os-release && echo "${VERSION_ID:-$VERSION_CODENAME}")"

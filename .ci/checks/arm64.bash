@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# arm64: the whole suite under qemu, and the cross-built package, whose own build runs every case.
+# BUILDING.md's dev-arm64 workflow passes every case under qemu-aarch64; its program writes the table,
+# is in its start-up order and hardened for BTI and PAC. BUILDING.md's cross package command, with its
+# tests, runs every case under qemu; the package is arm64's, lintian-clean, its program writes the
+# table under qemu, and its Built-Using names the glibc that the cross toolchain's package was built
+# from.
+# needs: packages build-deps builder
+. "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
+begin_check
+
+$arm64_command --fresh 2>&1 | tee "$work/arm64.log"
+all_ran "$work/arm64.log"
+qemu-aarch64 out/dev-arm64/value-table | cmp - "$work/table"
+ordered out/dev-arm64
+hardened out/dev-arm64 "BTI, PAC" -mbranch-protection=standard
+
+step "the arm64 package, cross-built with its tests"
+debian=$(debian_version)
+builder_clone arm64
+(cd "$work/builder/arm64/value-table" && as_builder bash -euo pipefail -c "$cross_package_command") 2>&1 |
+    tee "$work/arm64-package.log"
+all_ran "$work/arm64-package.log"
+arm64_deb=$work/builder/arm64/value-table_${debian}_arm64.deb
+dpkg-deb -f "$arm64_deb" Architecture | grep -qx arm64
+lintian --fail-on error,warning "$work/builder/arm64/value-table_${debian}_arm64.changes"
+dpkg-deb -x "$arm64_deb" "$work/arm64"
+qemu-aarch64 "$work/arm64/usr/bin/value-table" | cmp - "$work/table"
+# The cross toolchain's libc.a comes from the glibc that its own package names.
+built_using=$(dpkg-deb -f "$arm64_deb" Built-Using)
+echo "$arm64_deb: Built-Using: $built_using"
+[[ $built_using == "$(dpkg-query -W -f='${Built-Using}' libc6-dev-arm64-cross | grep -o 'glibc (= [^)]*)')" ]]

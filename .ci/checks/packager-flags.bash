@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# A packager who leaves hardening to the distribution gets those flags alone, and BUILDING.md's own.
+# With VALUE_TABLE_HARDENING=OFF and a packager's -O2 -fno-stack-protector -D_FORTIFY_SOURCE=2, those
+# flags are on main.cpp's compile line and none of the project's, the program is not linked with
+# -z now, and it writes the table; BUILDING.md's build with dpkg-buildflags has all of those flags on
+# that line.
+# needs: packages
+. "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
+begin_check
+
+packager_flags=(-O2 -fno-stack-protector -D_FORTIFY_SOURCE=2)
+cmake -S . -B "$work/packager" -DVALUE_TABLE_HARDENING=OFF "-DCMAKE_CXX_FLAGS=${packager_flags[*]}"
+cmake --build "$work/packager" --target value-table
+"$work/packager/value-table" | cmp - "$work/table"
+flags_on "$(compile_line "$work/packager")" with "${packager_flags[@]}" without "${project_flags[@]}" \
+    -D_FORTIFY_SOURCE=3 -fcf-protection=full
+if in_c readelf -dW "$work/packager/value-table" | grep -q BIND_NOW; then
+    fail "$work/packager/value-table: linked with the project's -z now"
+fi
+
+step "BUILDING.md's build with Debian's own flags"
+bash -euo pipefail -c "$dpkg_flags_command"
+build/value-table | cmp - "$work/table"
+read -ra dpkg_flags <<<"$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+flags_on "$(compile_line build)" with "${dpkg_flags[@]}"
