@@ -34,7 +34,7 @@ int main()
         const string_view prefix = "value-table: write error: ";
         // NOLINTNEXTLINE(concurrency-mt-unsafe): the program has one thread
         const string_view reason = string_view(strerror(errno)).substr(0, line.size() - prefix.size() - 1);
-        const auto end = copy(reason.begin(), reason.end(), copy(prefix.begin(), prefix.end(), line.begin()));
+        auto* const end = copy(reason.begin(), reason.end(), copy(prefix.begin(), prefix.end(), line.begin()));
         *end = '\n';
         string_view rest(line.data(), static_cast<size_t>(end - line.begin()) + 1);
         // A short write is finished by another; a stderr that takes nothing leaves the status to say it.
