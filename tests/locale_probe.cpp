@@ -6,13 +6,16 @@
 #include <clocale>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <locale>
 #include <string_view>
+#include <vector>
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::string_view(argv[1]) == "message") {
-        (void)std::setlocale(LC_ALL, "");
+    const std::vector<std::string_view> args(argv, std::next(argv, argc));
+    if (args.size() > 1 && args[1] == "message") {
+        (void)std::setlocale(LC_ALL, "");           // NOLINT(concurrency-mt-unsafe): one thread
         std::cout << std::strerror(ENOSPC) << '\n'; // NOLINT(concurrency-mt-unsafe): one thread
         return 0;
     }

@@ -338,27 +338,39 @@ TEST(MemoryLimit, EachRunFailsOrWritesTenWholeLines)
 }
 // The one line of a failed write must need no more stack than the table: perror's unbuffered stderr
 // formats in 8 KiB of it, and under a limit that the table fitted in, a run died without a word.
-TEST(StackLimit, WhereTheTableIsWrittenAFailedWriteIsReported)
+struct StackSweep {
+    int written = 0; // limits under which the whole table was written
+    int crashed = 0; // limits under which the program ran out of stack
+};
+
+// Runs `program` under RLIMIT_STACK from 1 to 48 KiB, at the same addresses each time; under each limit
+// at which it writes the table, a full disk must give the line and status 1.
+StackSweep stack_sweep(const char* program)
 {
     const Seen reported{"", "value-table: write error: No space left on device\n", "exit 1"};
-    for (const char* program : kBuilds) {
-        int written = 0;
-        int crashed = 0;
-        for (unsigned kib = 1; kib <= 48; ++kib) {
-            Launch launch;
-            launch.wrapper = {built::fault, "stack", std::to_string(kib * 1024)};
-            const Seen seen = run(program, launch).seen;
-            crashed += seen.ending == "signal SIGSEGV" ? 1 : 0;
-            if (seen == success()) {
-                ++written;
-                launch.output = Output::DevFull;
-                EXPECT_EQ(run(program, launch).seen, reported) << program << " under RLIMIT_STACK " << kib << " KiB";
-            }
+    StackSweep seen;
+    for (unsigned kib = 1; kib <= 48; ++kib) {
+        Launch launch;
+        launch.wrapper = {built::fault, "stack", std::to_string(kib * 1024)};
+        const Seen table = run(program, launch).seen;
+        seen.crashed += table.ending == "signal SIGSEGV" ? 1 : 0;
+        if (table == success()) {
+            ++seen.written;
+            launch.output = Output::DevFull;
+            EXPECT_EQ(run(program, launch).seen, reported) << program << " under RLIMIT_STACK " << kib << " KiB";
         }
+    }
+    return seen;
+}
+
+TEST(StackLimit, WhereTheTableIsWrittenAFailedWriteIsReported)
+{
+    for (const char* program : kBuilds) {
+        const StackSweep seen = stack_sweep(program);
         // The sweep proves something only where the limit stops the program at its low end and lets the
         // table through at its high end.
-        EXPECT_GT(crashed, 0) << program << " never ran short of stack";
-        EXPECT_GT(written, 0) << program;
+        EXPECT_GT(seen.crashed, 0) << program << " never ran short of stack";
+        EXPECT_GT(seen.written, 0) << program;
     }
 }
 #endif

@@ -64,10 +64,10 @@ constexpr std::size_t kDescriptor = offsetof(seccomp_data, args[0]) + (__BYTE_OR
 
 [[noreturn]] void usage()
 {
-    (void)std::fputs(
-        "usage: fault {close ERRNO | write N ERRNO | fsize BYTES default|ignore|block | data BYTES | stack BYTES} PROGRAM "
-        "[ARG...]\n",
-        stderr);
+    (void)std::fputs("usage: fault {close ERRNO | write N ERRNO | fsize BYTES default|ignore|block | data BYTES | "
+                     "stack BYTES} PROGRAM "
+                     "[ARG...]\n",
+                     stderr);
     std::_Exit(125);
 }
 
@@ -204,6 +204,46 @@ unsigned answer_writes(int listener, const WriteFault& fault, int child_ended)
     std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
 }
 
+// Sets a resource limit, hard and soft, on this process and what it execs.
+void limit(int resource, const char* name, unsigned bytes)
+{
+    const rlimit to{bytes, bytes};
+    if (setrlimit(resource, &to) != 0) {
+        std::perror(name);
+        std::_Exit(125);
+    }
+}
+
+// Files may grow to `bytes`, and SIGXFSZ is as `how` says: at its default, ignored or blocked.
+void file_size(unsigned bytes, std::string_view how)
+{
+    if (how != "default" && how != "ignore" && how != "block") {
+        usage();
+    }
+    if (std::signal(SIGXFSZ, how == "ignore" ? SIG_IGN : SIG_DFL) == SIG_ERR) {
+        die("fault: signal");
+    }
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    if (how == "block") {
+        sigaddset(&blocked, SIGXFSZ);
+    }
+    if (pthread_sigmask(SIG_SETMASK, &blocked, nullptr) != 0) { // a mask survives exec
+        die("fault: pthread_sigmask");
+    }
+    no_core_dump(); // SIGXFSZ's default action dumps core, and a test leaves no core file behind
+    limit(RLIMIT_FSIZE, "fault: setrlimit RLIMIT_FSIZE", bytes);
+}
+
+// Randomisation moves where the stack starts within its limit, and so whether a run fits in it.
+void same_addresses()
+{
+    const int persona = personality(0xffffffff);
+    if (persona == -1 || personality(static_cast<unsigned long>(persona) | ADDR_NO_RANDOMIZE) == -1) {
+        die("fault: personality");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -218,45 +258,16 @@ int main(int argc, char** argv)
         fail_nth_write({number(args[2]), static_cast<int>(number(args[3]))}, args, 4);
     }
     if (mode == "fsize" && args.size() > 4) {
-        const std::string_view sigxfsz = args[3];
-        if (sigxfsz != "default" && sigxfsz != "ignore" && sigxfsz != "block") {
-            usage();
-        }
-        if (std::signal(SIGXFSZ, sigxfsz == "ignore" ? SIG_IGN : SIG_DFL) == SIG_ERR) {
-            die("fault: signal");
-        }
-        sigset_t blocked;
-        sigemptyset(&blocked);
-        if (sigxfsz == "block") {
-            sigaddset(&blocked, SIGXFSZ);
-        }
-        if (sigprocmask(SIG_SETMASK, &blocked, nullptr) != 0) { // a mask survives exec
-            die("fault: sigprocmask");
-        }
-        no_core_dump(); // SIGXFSZ's default action dumps core, and a test leaves no core file behind
-        const rlimit size{number(args[2]), number(args[2])};
-        if (setrlimit(RLIMIT_FSIZE, &size) != 0) {
-            die("fault: setrlimit RLIMIT_FSIZE");
-        }
+        file_size(number(args[2]), args[3]);
         exec(args, 4);
     }
     if (mode == "data" && args.size() > 3) {
-        const rlimit data{number(args[2]), number(args[2])};
-        if (setrlimit(RLIMIT_DATA, &data) != 0) {
-            die("fault: setrlimit RLIMIT_DATA");
-        }
+        limit(RLIMIT_DATA, "fault: setrlimit RLIMIT_DATA", number(args[2]));
         exec(args, 3);
     }
     if (mode == "stack" && args.size() > 3) {
-        const rlimit stack{number(args[2]), number(args[2])};
-        if (setrlimit(RLIMIT_STACK, &stack) != 0) {
-            die("fault: setrlimit RLIMIT_STACK");
-        }
-        // Randomisation moves where the stack starts within its limit, and so whether a run fits in it.
-        const int persona = personality(0xffffffff);
-        if (persona == -1 || personality(static_cast<unsigned long>(persona) | ADDR_NO_RANDOMIZE) == -1) {
-            die("fault: personality");
-        }
+        limit(RLIMIT_STACK, "fault: setrlimit RLIMIT_STACK", number(args[2]));
+        same_addresses();
         exec(args, 3);
     }
     usage();
