@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -10,15 +11,15 @@
 namespace process {
 
 // Data: a pipe holding `data`. File: a regular file holding it, read from its start.
-enum class Input { Closed, DevNull, Data, File };
+enum class Input : std::uint8_t { Closed, DevNull, Data, File };
 
 // Pipe: captured. DevFull, Closed, PipeWithoutReader: every write fails.
 // Packets: a SOCK_SEQPACKET socket, where each write arrives as one record.
 // File: a new regular file, read back once the child has ended.
-enum class Output { Pipe, DevFull, Closed, PipeWithoutReader, Packets, File };
+enum class Output : std::uint8_t { Pipe, DevFull, Closed, PipeWithoutReader, Packets, File };
 
 // How the child meets SIGPIPE: at its default action, ignored, or at its default but blocked.
-enum class Sigpipe { Default, Ignored, Blocked };
+enum class Sigpipe : std::uint8_t { Default, Ignored, Blocked };
 
 struct Launch {
     std::vector<std::string> wrapper;            // a launcher and its arguments, put before the program

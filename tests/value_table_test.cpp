@@ -365,13 +365,16 @@ StackSweep stack_sweep(const char* program)
 
 TEST(StackLimit, WhereTheTableIsWrittenAFailedWriteIsReported)
 {
+    // The sweep proves something only where the limit is applied, which a run short of stack shows, and
+    // lets the table through. A static program may write it within the stack that exec maps (Debian
+    // 13's does), so only the dynamic one is sure to run short.
+    int crashed = 0;
     for (const char* program : kBuilds) {
         const StackSweep seen = stack_sweep(program);
-        // The sweep proves something only where the limit stops the program at its low end and lets the
-        // table through at its high end.
-        EXPECT_GT(seen.crashed, 0) << program << " never ran short of stack";
+        crashed += seen.crashed;
         EXPECT_GT(seen.written, 0) << program;
     }
+    EXPECT_GT(crashed, 0) << "no build ran short of stack: the limits were not applied";
 }
 #endif
 

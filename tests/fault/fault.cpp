@@ -73,7 +73,7 @@ constexpr std::size_t kDescriptor = offsetof(seccomp_data, args[0]) + (__BYTE_OR
 
 unsigned number(const char* text)
 {
-    char* end = nullptr;
+    char* end = nullptr; // NOLINT(misc-const-correctness): strtoul sets it through a char**
     errno = 0;
     const unsigned long value = std::strtoul(text, &end, 10);
     if (errno != 0 || end == text || *end != '\0' || value > 0x7fffffffU) {
