@@ -12,7 +12,7 @@ make_root bookworm "$work/i386" --arch=i386 --variant=buildd
 in_root "$work/i386" bash -euo pipefail -c '
     cd /src/value-table
     env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    yes | env DEBIAN_FRONTEND=noninteractive apt-get build-dep -qq ./ >/dev/null
+    env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq ./ >/dev/null
     useradd --create-home buildd
     for personality in "setarch i686" ""; do
         folder=/home/buildd/${personality:-x86_64}
