@@ -19,6 +19,8 @@ tested() {
         mount -t proc proc "$1/proc"
         mount --rbind /dev "$1/dev"
         mount -t tmpfs tmpfs "$1/tmp"
+        # The testbed makes its folders where TMPDIR says, which is a folder of this machine.
+        unset TMPDIR
         autopkgtest -U "$2" "$3/" -- chroot "$1"' test "$work/root" "$1" "$2"
 }
 DEB_BUILD_OPTIONS=nocheck bash -euo pipefail -c "$package_command" >"$work/package.log" 2>&1
