@@ -310,7 +310,9 @@ make_root() {
     root "making a Debian $1 root" cp /etc/resolv.conf /etc/hosts "$2/etc/"
 }
 in_root() {
+    # The root is made a mount point of its own, so that a mount namespace made inside it can be private.
     root "running in a clean root" unshare --mount --propagation private bash -euo pipefail -c '
+        mount --bind "$1" "$1"
         mount -t proc proc "$1/proc"
         mount --rbind /dev "$1/dev"
         mount -t tmpfs tmpfs "$1/tmp"

@@ -34,9 +34,12 @@ cat "$work/armhf.log"
 
 step "a cross emulator that is not installed is named as missing"
 # qemu-aarch64 hidden, in a mount namespace of this command's own.
-root "hiding qemu-aarch64" unshare --mount bash -euo pipefail -c \
+if ! root "hiding qemu-aarch64" unshare --mount --propagation private bash -euo pipefail -c \
     'mount --bind /dev/null "$(command -v qemu-aarch64)" && cmake -S . -B "$1" --toolchain cmake/toolchains/aarch64-linux-gnu.cmake' \
-    hide "$work/no-qemu" >"$work/no-qemu.log" 2>&1
+    hide "$work/no-qemu" >"$work/no-qemu.log" 2>&1; then
+    cat "$work/no-qemu.log"
+    fail "configuring with qemu-aarch64 hidden failed"
+fi
 cat "$work/no-qemu.log"
 [[ $(folded "$work/no-qemu.log") == *"in no start-up order, which is optional (see BUILDING.md): qemu-aarch64 not found: install qemu-user"* ]]
 
