@@ -12,7 +12,7 @@ begin_check
 cp -a /var/lib/dpkg "$work/dpkg"
 awk -v RS= -v ORS='\n\n' '!/^Package: (lld|lld-[0-9]+|qemu-user)\n/' /var/lib/dpkg/status >"$work/dpkg/status"
 # What dpkg-checkbuilddeps says is unmet; it fails whenever something is, which is the point here.
-demands() { { in_c dpkg-checkbuilddeps --admindir="$work/dpkg" "$@" 2>&1 || true; } | sed -n 's/.*Unmet build dependencies: //p'; }
+demands() { { in_c dpkg-checkbuilddeps --admindir="$work/dpkg" "$@" 2>&1 || true; } | sed -n 's/.*[Uu]nmet build dependencies: //p'; }
 step "amd64: lld and qemu-user"
 unmet=$(demands)
 echo "unmet: $unmet"
