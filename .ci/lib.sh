@@ -299,8 +299,9 @@ lld_verdict() {
 }
 
 # Clean Debian roots, made by mmdebstrap as root, each entered in a mount namespace of its own, so that
-# nothing changes the machine outside it. make_root SUITE DIR [MMDEBSTRAP-OPTION...] makes one with a
-# clone of the tree in /src/value-table; in_root DIR COMMAND... runs a command there as root.
+# nothing changes the machine outside it. make_root SUITE DIR [MMDEBSTRAP-OPTION...] makes one (minbase,
+# unless an option says another variant) with a clone of the tree in /src/value-table; in_root DIR
+# COMMAND... runs a command there as root.
 make_root() {
     root "making a Debian $1 root" unshare --mount --propagation private \
         mmdebstrap --quiet --variant=minbase "${@:3}" "$1" "$2"
@@ -309,16 +310,20 @@ make_root() {
     # apt finds the mirror, and sudo this machine's name, as they do outside.
     root "making a Debian $1 root" cp /etc/resolv.conf /etc/hosts "$2/etc/"
 }
-in_root() {
-    # The root is made a mount point of its own, so that a mount namespace made inside it can be private.
-    root "running in a clean root" unshare --mount --propagation private bash -euo pipefail -c '
+in_root() { with_root_mounted "$1" chroot "$1" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root CI=true "${@:2}"; }
+# with_root_mounted DIR COMMAND...: the command, as root, where DIR has /proc, /dev and a /tmp of its
+# own. DIR is made a mount point of its own, so that a mount namespace made inside it can be private.
+with_root_mounted() {
+    root "entering a clean root" unshare --mount --propagation private bash -euo pipefail -c '
         mount --bind "$1" "$1"
         mount -t proc proc "$1/proc"
         mount --rbind /dev "$1/dev"
         mount -t tmpfs tmpfs "$1/tmp"
-        exec chroot "$1" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root CI=true "${@:2}"' \
-        run "$@"
+        exec "${@:2}"' run "$@"
 }
+
+# A log as CMake wrote it, its lines joined: CMake folds a long message over lines of its own.
+folded() { tr -s ' \n' '  ' <"$1"; }
 
 # The start of a check that only a clean root runs: it installs as a newcomer or a contributor would,
 # as root, on a machine that has nothing yet, git included, so it reads the tree that the root was

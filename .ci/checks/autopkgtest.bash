@@ -12,16 +12,9 @@ debian=$(debian_version)
 # Each run gets a root of its own, made anew: autopkgtest installs into it.
 tested() {
     rm -rf "$work/root"
-    root "making a Debian 13 root" unshare --mount --propagation private \
-        mmdebstrap --quiet --variant=apt trixie "$work/root"
-    root "making a Debian 13 root" cp /etc/resolv.conf /etc/hosts "$work/root/etc/"
-    root "running autopkgtest" unshare --mount --propagation private bash -euo pipefail -c '
-        mount -t proc proc "$1/proc"
-        mount --rbind /dev "$1/dev"
-        mount -t tmpfs tmpfs "$1/tmp"
-        # The testbed makes its folders where TMPDIR says, which is a folder of this machine.
-        unset TMPDIR
-        autopkgtest -U "$2" "$3/" -- chroot "$1"' test "$work/root" "$1" "$2"
+    make_root trixie "$work/root" --variant=apt
+    # The testbed makes its folders where TMPDIR says, which is a folder of this machine.
+    with_root_mounted "$work/root" env -u TMPDIR autopkgtest -U "$1" "$2/" -- chroot "$work/root"
 }
 DEB_BUILD_OPTIONS=nocheck bash -euo pipefail -c "$package_command" >"$work/package.log" 2>&1
 step "autopkgtest on the package"

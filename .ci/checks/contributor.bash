@@ -53,9 +53,7 @@ if as_contributor 'cmake -S . -B build-order-on -DVALUE_TABLE_STARTUP_ORDER=ON' 
     fail "VALUE_TABLE_STARTUP_ORDER=ON configured without qemu-user"
 fi
 cat "$work/order-on.log"
-# CMake folds a long error over lines of its own.
-folded=$(tr -s ' \n' '  ' <"$work/order-on.log")
-[[ $folded == *"VALUE_TABLE_STARTUP_ORDER is ON, but qemu-"*" not found: install qemu-user "* ]]
+[[ $(folded "$work/order-on.log") == *"VALUE_TABLE_STARTUP_ORDER is ON, but qemu-"*" not found: install qemu-user "* ]]
 
 step "the package, as BUILDING.md says, and lintian"
 doc_packages BUILDING.md package-tools >"$work/packages"

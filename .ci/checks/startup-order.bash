@@ -21,9 +21,6 @@ if [[ -e $work/plain/startup.order ]]; then
     fail "$work/plain: a start-up order was recorded"
 fi
 
-# CMake folds a long message over lines of its own; these read it joined.
-folded() { tr -s ' \n' '  ' <"$1"; }
-
 step "ON where no static PIE links: configure stops and says why"
 if cmake -S . -B "$work/armhf" --toolchain cmake/toolchains/arm-linux-gnueabihf.cmake \
     -DVALUE_TABLE_STARTUP_ORDER=ON >"$work/armhf.log" 2>&1; then
