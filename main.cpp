@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -26,25 +27,32 @@ int main()
     }
 
     // A table lost to a full disk, a closed descriptor or a file system that reports the failure only
-    // at close must not look like success. close(2), not fclose(3): cout flushes stdout again at exit.
+    // at close must not look like success. close(2), not fclose(3): endl has flushed every line, so
+    // nothing is left in stdio's buffer for the close to lose.
     if (!cout || close(STDOUT_FILENO) != 0) {
-        // Not perror(3): stdio formats for an unbuffered stderr in a buffer on the stack, and the one
-        // line must not need more stack than the table did.
+        const int error = errno;
+        // Not perror(3), which needs 8 KiB of stack for an unbuffered stderr, and not strerror(3), which
+        // allocates for an errno that glibc has no name for: the line is built here, and is one write.
         static array<char, 256> line;
         const string_view prefix = "value-table: write error: ";
-        // NOLINTNEXTLINE(concurrency-mt-unsafe): the program has one thread
-        const string_view reason = string_view(strerror(errno)).substr(0, line.size() - prefix.size() - 1);
-        auto* const end = copy(reason.begin(), reason.end(), copy(prefix.begin(), prefix.end(), line.begin()));
-        *end = '\n';
-        string_view rest(line.data(), static_cast<size_t>(end - line.begin()) + 1);
-        // A short write is finished by another; a stderr that takes nothing leaves the status to say it.
-        while (!rest.empty()) {
-            const ssize_t wrote = write(STDERR_FILENO, rest.data(), rest.size());
-            if (wrote <= 0) {
-                break;
-            }
-            rest.remove_prefix(static_cast<size_t>(wrote));
+        auto* const last = prev(line.end()); // kept for the newline
+        auto* at = copy(prefix.begin(), prefix.end(), line.begin());
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 32)
+        const char* const reason = strerrordesc_np(error); // the English text, or null where glibc has none
+#else
+        const char* const reason = strerror(error); // NOLINT(concurrency-mt-unsafe): one thread
+#endif
+        if (reason != nullptr) {
+            at = copy_n(reason, min(strlen(reason), static_cast<size_t>(last - at)), at);
+        } else {
+            const string_view unknown = "Unknown error ";
+            at = to_chars(copy(unknown.begin(), unknown.end(), at), last, error).ptr;
         }
+        *at = '\n';
+        // One write: a pipe takes a line this short whole or not at all, and a second write could only
+        // meet the error that cut the first one short. Where stderr takes none of it, the status speaks.
+        [[maybe_unused]] const ssize_t wrote =
+            write(STDERR_FILENO, line.data(), static_cast<size_t>(next(at) - line.begin()));
         return 1;
     }
     return 0;

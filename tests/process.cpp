@@ -407,12 +407,12 @@ Run run(const std::string& program, const Launch& launch)
     }
     }
 
-    Ends err = make_pipe();
+    Ends err = launch.error_packets ? make_packet_pair() : make_pipe();
     actions.dup(err.write.get(), STDERR_FILENO);
     if (!launch.directory.empty()) {
         actions.chdir(launch.directory);
     }
-    streams.push_back({std::move(err.read), &result.seen.err, nullptr});
+    streams.push_back({std::move(err.read), &result.seen.err, launch.error_packets ? &result.error_records : nullptr});
 
     std::vector<std::string> argv_strings = launch.wrapper;
     argv_strings.push_back(program);

@@ -29,6 +29,7 @@ struct Launch {
     std::string data; // what stdin holds, for Input::Data and Input::File
     Output output = Output::Pipe;
     Sigpipe sigpipe = Sigpipe::Default;
+    bool error_packets = false; // standard error a SOCK_SEQPACKET socket, like Output::Packets
     std::string directory; // where the child starts; empty: where this process is
 };
 
@@ -44,7 +45,8 @@ void PrintTo(const Seen& seen, std::ostream* os);
 
 struct Run {
     Seen seen;
-    std::vector<std::string> records; // one per write, for Output::Packets
+    std::vector<std::string> records;       // one per write, for Output::Packets
+    std::vector<std::string> error_records; // one per write to standard error, for error_packets
     std::size_t unread = 0;           // bytes of `data` still unread once the child has ended
 };
 

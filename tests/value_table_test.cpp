@@ -256,6 +256,21 @@ TEST(ErrorMessage, IsTheCLibrarysEnglishWhateverTheLocale)
     }
 }
 
+// The line is one write, so that a reader of a socket that keeps write boundaries, or of a pipe that many
+// runs share, gets it whole.
+TEST(ErrorMessage, IsOneWrite)
+{
+    Launch launch;
+    launch.output = Output::DevFull;
+    launch.error_packets = true;
+    const std::string line = "value-table: write error: No space left on device\n";
+    for (const char* program : kBuilds) {
+        const process::Run result = run(program, launch);
+        EXPECT_EQ(result.error_records, std::vector<std::string>{line}) << program;
+        EXPECT_EQ(result.seen, (Seen{"", line, "exit 1"})) << program;
+    }
+}
+
 std::string first(std::size_t bytes)
 {
     return std::string(kTable.substr(0, bytes));
@@ -286,6 +301,9 @@ std::vector<Failure> regular_file()
                       {first(42), "value-table: write error: Input/output error\n", "exit 1"}),
             on_a_file("LastWriteFailsEnospc", {"write", "10", error(ENOSPC)},
                       {first(126), "value-table: write error: No space left on device\n", "exit 1"}),
+            // A FUSE server may answer with an errno that the C library has no name for.
+            on_a_file("WriteFailsWithAnErrnoWithoutAName", {"write", "1", "200"},
+                      {"", "value-table: write error: Unknown error 200\n", "exit 1"}),
             on_a_file("SizeLimitSigxfszIgnored", {"fsize", "40", "ignore"},
                       {first(40), "value-table: write error: File too large\n", "exit 1"}),
             on_a_file("SizeLimitSigxfszBlocked", {"fsize", "40", "block"},
@@ -336,6 +354,30 @@ TEST(MemoryLimit, EachRunFailsOrWritesTenWholeLines)
         EXPECT_GT(seen.succeeded, 0) << program;
     }
 }
+// glibc's strerror allocates the text for an errno that it has no name for, and that allocation fails
+// under a data limit that the table fits in: the line must need none.
+TEST(MemoryLimit, WhereTheTableIsWrittenAnErrnoWithoutANameIsReported)
+{
+    const Seen reported{"", "value-table: write error: Unknown error 200\n", "exit 1"};
+    for (const char* program : kBuilds) {
+        // From the floor at which the table is written, KiB by KiB, well past where an allocation fits.
+        int written = 0;
+        for (unsigned kib = 0; kib <= 1024 && written < 64; ++kib) {
+            const std::vector<std::string> limited{built::fault, "data", std::to_string(kib * 1024)};
+            Launch launch;
+            launch.wrapper = limited;
+            if (!(run(program, launch).seen == success())) {
+                continue;
+            }
+            ++written;
+            launch.wrapper = {built::fault, "write", "1", "200"};
+            launch.wrapper.insert(launch.wrapper.end(), limited.begin(), limited.end());
+            EXPECT_EQ(run(program, launch).seen, reported) << program << " under RLIMIT_DATA " << kib << " KiB";
+        }
+        EXPECT_EQ(written, 64) << program;
+    }
+}
+
 // The one line of a failed write must need no more stack than the table: perror's unbuffered stderr
 // formats in 8 KiB of it, and under a limit that the table fitted in, a run died without a word.
 struct StackSweep {
