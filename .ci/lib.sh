@@ -1,14 +1,13 @@
 # SPDX-License-Identifier: MIT
-# What the driver, the provisioning and the checks share: the blocks of the docs that CI reads, how a
-# check makes its work folder and clone, how a step is shown, what the program must write, and how a
-# test log shows that every case ran.
+# What the driver, the provisioning and the checks share: the checks' names, the blocks of the docs
+# that CI reads, how a check starts and says where it failed, what the program must write, and the
+# inspections of a build that more than one check makes.
 
-# The checks that run on any Debian machine, in the order that the whole run takes them; then those
-# that make clean roots and run the driver there; last, those that only such a root runs, as root,
-# since they install as a newcomer or a contributor would.
-here_checks=(readme-test warnings workflows packager-flags install default-build startup-order reprotest package
-    package-variants build-deps source-package release-tarball arm64 i386 cross-bytes ci-docs)
-root_checks=(autopkgtest i386-buildd bookworm trixie testing)
+# The checks that a whole run takes, longest first, so that side by side they end about together;
+# those that make a clean root run a clean-root check inside it.
+checks=(testing package arm64 trixie reprotest i386-buildd workflows bookworm package-variants i386 readme
+    warnings cross-bytes packager-flags release install ci-docs)
+# Only a clean root runs these, as root, since they install as a newcomer or a contributor would.
 clean_root_checks=(newcomer unlike contributor)
 
 # Tools answer in the caller's language; what these scripts read of them they read in the C locale.
@@ -56,19 +55,24 @@ doc_packages() {
     printf '%s\n' "$packages"
 }
 
-# Every package that the docs' marked apt-get lines name: what a check of this tree may need.
-doc_all_packages() {
-    doc_packages README.md quick-start-packages
-    for mark in order-packages package-tools arm64 i386 cross-packages; do doc_packages BUILDING.md "$mark"; done
-    for mark in contributor-packages ci-packages; do doc_packages HACKING.md "$mark"; done
+# The doc that holds a mark: each mark stands in one of them.
+doc_of_mark() {
+    local file
+    for file in README.md BUILDING.md HACKING.md; do
+        if grep -qxF "<!-- ci: $1 -->" "$file"; then
+            echo "$file"
+            return
+        fi
+    done
+    fail "no doc has the mark <!-- ci: $1 -->, which a check's needs name"
 }
 
-# The README's Quick start apt lines, run as they stand, as root; they ask before they install, and a
-# newcomer answers yes.
-readme_apt_lines() {
+# A marked block's apt lines, run as they stand, as root; they ask before they install, and a newcomer
+# answers yes.
+doc_apt_lines() {
     local line
-    mapfile -t apt_lines < <(doc_block README.md quick-start-packages | grep -E '^apt-get ')
-    ((${#apt_lines[@]})) || fail "README.md: no apt-get line in the block marked <!-- ci: quick-start-packages -->"
+    mapfile -t apt_lines < <(doc_block "$1" "$2" | grep -E '^apt-get ')
+    ((${#apt_lines[@]})) || fail "$1: no apt-get line in the block marked <!-- ci: $2 -->"
     for line in "${apt_lines[@]}"; do
         echo "$line"
         env DEBIAN_FRONTEND=noninteractive bash -euo pipefail -c "$line" < <(yes)
@@ -99,6 +103,18 @@ write_table() {
         6.0000000e-03 7.0000000e-03 8.0000000e-03 9.0000000e-03 >"$1"
 }
 
+# Standard input must be the table; where it is not, the difference is shown. $1 says what wrote it.
+is_table() {
+    local got
+    got=$(mktemp -p "$work")
+    cat >"$got"
+    if ! cmp -s "$work/table" "$got"; then
+        echo "${1:-the output} is not the table ($(wc -l <"$got") lines, $(wc -c <"$got") bytes, not 10 and 140):" >&2
+        diff -u --label 'the table' --label "${1:-the output}" "$work/table" "$got" >&2 || true
+        return 1
+    fi
+}
+
 # A skipped case is a case CI did not check, so it fails the run like a failed one.
 all_ran() {
     if grep -q 'The following tests did not run' "$1"; then
@@ -124,24 +140,57 @@ root() {
     "${as_root[@]}" "$@"
 }
 
-# A check's start: its work folder, removed when it ends; a fresh clone of the committed HEAD in
+# Any command of a check that fails says, once, which check, where and what; the caller's lines follow.
+# Its work folder is then kept, and the driver names it.
+on_error() {
+    local status=$? command=$BASH_COMMAND i
+    if [[ -e ${work:-/nonexistent}/.failed ]]; then
+        return
+    fi
+    [[ -n ${work:-} ]] && : >"$work/.failed"
+    printf 'check %s failed at %s:%s: %s (status %d)\n' "$check" "${BASH_SOURCE[1]}" "${BASH_LINENO[0]}" \
+        "$command" "$status" >&2
+    for ((i = 1; i < ${#FUNCNAME[@]} - 1; i++)); do
+        printf '    from %s:%s\n' "${BASH_SOURCE[i + 1]}" "${BASH_LINENO[i]}" >&2
+    done
+}
+end_check() {
+    local status=$?
+    if ((status == 0)); then
+        rm -rf "$work"
+    else
+        [[ -e $work/.failed ]] || printf 'check %s failed (status %d)\n' "$check" "$status" >&2
+        echo "check $check: its work folder is kept: $work" >&2
+    fi
+}
+# The check's name, its work folder, its traps. Builds take the threads that the driver gives each check.
+start_check() {
+    check=$(basename "${BASH_SOURCE[2]}" .bash)
+    # Not in /tmp, which a command that must leave nothing behind is given new.
+    work=$(mktemp -d "${VALUE_TABLE_CI_WORK:-/var/tmp}/value-table-ci-$check.XXXXXX")
+    chmod 755 "$work"
+    set -E
+    trap on_error ERR
+    trap end_check EXIT
+    write_table "$work/table"
+    threads=${VALUE_TABLE_CI_THREADS:-$(nproc)}
+    export CMAKE_BUILD_PARALLEL_LEVEL=$threads CTEST_PARALLEL_LEVEL=$threads
+    export DEB_BUILD_OPTIONS="parallel=$threads${DEB_BUILD_OPTIONS:+ $DEB_BUILD_OPTIONS}"
+    # Every build here writes the compile lines it ran, in the one form that each generator writes.
+    export CMAKE_EXPORT_COMPILE_COMMANDS=ON
+}
+
+# A check's start: its work folder, kept where it fails; a fresh clone of the committed HEAD in
 # $clone, where it then runs; the table in $work/table; the docs' commands.
 begin_check() {
+    start_check
     top=$(git rev-parse --show-toplevel)
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    chmod 755 "$work"
     clone=$work/value-table
     git clone -q "$top" "$clone"
     cd "$clone"
-    write_table "$work/table"
     read_commands
     version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
     arch=$(dpkg --print-architecture)
-    export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
-    export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
-    # Every build here writes the compile lines it ran, in the one form that each generator writes.
-    export CMAKE_EXPORT_COMPILE_COMMANDS=ON
 }
 
 # The Debian package's version, with its revision, which names its files.
@@ -159,7 +208,7 @@ builder_clone() {
 }
 as_builder() {
     root "building as another user" runuser -u value-table-rebuild -- env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-        HOME="$work/builder" CMAKE_EXPORT_COMPILE_COMMANDS=ON "$@"
+        HOME="$work/builder" CMAKE_EXPORT_COMPILE_COMMANDS=ON DEB_BUILD_OPTIONS="$DEB_BUILD_OPTIONS" "$@"
 }
 
 # main.cpp's compile line, as the build ran it, and the object it wrote.
@@ -230,72 +279,32 @@ full_relro() {
     fi
 }
 
-# The order that the build recorded, and used: not empty, and linked by lld.
-ordered() {
-    if [[ ! -s $1/startup.order || ! -f $1/CMakeFiles/startup.order.recorded ]]; then
-        echo "$1: no start-up order was recorded" >&2
+# A static PIE: an executable of ELF type DYN that asks for no dynamic loader.
+static_pie() {
+    in_c readelf -hlW "$1" >"$work/elf"
+    if ! grep -q 'Type: *DYN' "$work/elf"; then
+        echo "$1: not a PIE" >&2
         return 1
     fi
-    if ! in_c readelf -p .comment "$1/value-table" | grep -q 'Linker: .*LLD'; then
-        echo "$1/value-table: not linked by lld" >&2
-        return 1
-    fi
-    echo "$1/startup.order: $(wc -l <"$1/startup.order") functions"
-}
-
-# glibc's CPU set-up enters other functions on each vendor's CPU. Recorded by the build's own recorder
-# on a virtual CPU of each vendor that glibc tells apart, the order must link the same program every
-# time.
-same_on_every_vendor() {
-    local tree=$1 qemu=$2 vendor name first=
-    cp "$tree/startup.order" "$work/recorded.order"
-    for vendor in GenuineIntel AuthenticAMD HygonGenuine CentaurHauls '  Shanghai  ' GenuineTMx86; do
-        name=${vendor// /}
-        env -i "$qemu" -cpu "max,vendor=$vendor" "$tree/value-table-unordered" | cmp - "$work/table"
-        cmake -DPROGRAM="$tree/value-table-unordered" -DQEMU="$qemu" -DCPU="max,vendor=$vendor" -DREADELF=readelf \
-            -DORDER="$work/$name.order" -DRECORDED="$work/$name.recorded" -DREQUIRED=ON -P cmake/record.cmake
-        echo "$tree, recorded on $name: $(wc -l <"$work/$name.order") functions"
-        cp "$work/$name.order" "$tree/startup.order"
-        cmake --build "$tree" --target value-table >/dev/null
-        cp "$tree/value-table" "$work/$name.program"
-        first=${first:-$name}
-        if ! cmp "$work/$first.program" "$work/$name.program"; then
-            diff "$work/$first.order" "$work/$name.order" >&2 || true
-            echo "$tree: the order recorded on $name links another program than $first's" >&2
-            return 1
-        fi
-    done
-    cp "$work/recorded.order" "$tree/startup.order"
-    cmake --build "$tree" --target value-table >/dev/null
-}
-
-# A test run leaves nothing behind: not in $TMPDIR, which each run here is given empty, nor in /tmp.
-# watch_tmp starts watching; left_nothing then judges a run.
-watch_tmp() {
-    mkdir "$work/scratch"
-    ls -A /tmp >"$work/tmp.before"
-}
-left_nothing() {
-    if [[ -n $(ls -A "$work/scratch") ]]; then
-        echo "$1 left in \$TMPDIR: $(ls -A "$work/scratch")" >&2
-        return 1
-    fi
-    if ! ls -A /tmp | diff -u "$work/tmp.before" - >&2; then
-        echo "$1 left that in /tmp, unless something else wrote there meanwhile" >&2
+    if grep -q 'INTERP' "$work/elf"; then
+        echo "$1: asks for a dynamic loader" >&2
         return 1
     fi
 }
 
-# lld 14 links an i386 static PIE that crashes in _start, and the probe must see that in a configure
-# log; lld 19 links one that runs, and must not be turned down.
-lld_verdict() {
-    local lld_major
-    lld_major=$(in_c ld.lld --version | sed -n 's/.*LLD \([0-9]*\).*/\1/p')
-    if ((lld_major == 14)); then
-        grep -q 'a static PIE linked by lld does not run' "$1" || fail "$1: lld $lld_major was not turned down for i386"
-    elif grep -q 'a static PIE linked by lld does not run' "$1"; then
-        fail "$1: lld $lld_major was turned down for i386"
-    fi
+# Runs a command where /tmp is a new, empty file system of its own, as root, with TMPDIR an empty
+# folder of the check's, and fails if either holds anything afterwards: checks that run side by side
+# write to the machine's /tmp, and only a /tmp of its own shows what one command left.
+leaves_nothing() {
+    mkdir -p "$work/scratch"
+    root "giving a command a /tmp of its own" unshare --mount --propagation private bash -euo pipefail -c '
+        mount -t tmpfs -o mode=1777 tmpfs /tmp
+        TMPDIR=$1 bash -euo pipefail -c "$2"
+        left=$(ls -A /tmp "$1")
+        if [[ -n $(ls -A /tmp) || -n $(ls -A "$1") ]]; then
+            echo "$2 left behind, in /tmp and \$TMPDIR: $left" >&2
+            exit 1
+        fi' leaves-nothing "$work/scratch" "$1"
 }
 
 # Clean Debian roots, made by mmdebstrap as root, each entered in a mount namespace of its own, so that
@@ -310,7 +319,10 @@ make_root() {
     # apt finds the mirror, and sudo this machine's name, as they do outside.
     root "making a Debian $1 root" cp /etc/resolv.conf /etc/hosts "$2/etc/"
 }
-in_root() { with_root_mounted "$1" chroot "$1" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root CI=true "${@:2}"; }
+in_root() {
+    with_root_mounted "$1" chroot "$1" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root CI=true \
+        VALUE_TABLE_CI_JOBS=1 VALUE_TABLE_CI_THREADS="$threads" "${@:2}"
+}
 # with_root_mounted DIR COMMAND...: the command, as root, where DIR has /proc, /dev and a /tmp of its
 # own. DIR is made a mount point of its own, so that a mount namespace made inside it can be private.
 with_root_mounted() {
@@ -321,9 +333,13 @@ with_root_mounted() {
         mount -t tmpfs tmpfs "$1/tmp"
         exec "${@:2}"' run "$@"
 }
-
-# A log as CMake wrote it, its lines joined: CMake folds a long message over lines of its own.
-folded() { tr -s ' \n' '  ' <"$1"; }
+# A clean root, made by the check that calls it, whose clean-root checks the driver runs there.
+in_new_root() {
+    local suite=$1 folder=$work/$1
+    shift
+    make_root "$suite" "$folder" "${root_options[@]}"
+    in_root "$folder" env VALUE_TABLE_CI_ROOT="$suite" bash /src/value-table/.ci/run "$@"
+}
 
 # The start of a check that only a clean root runs: it installs as a newcomer or a contributor would,
 # as root, on a machine that has nothing yet, git included, so it reads the tree that the root was
@@ -331,10 +347,8 @@ folded() { tr -s ' \n' '  ' <"$1"; }
 begin_clean_root_check() {
     [[ -n ${VALUE_TABLE_CI_ROOT:-} ]] || fail "this check runs only in a clean root, which the checks that make one give it"
     ((EUID == 0)) || fail "this check runs as root, in a clean root"
+    start_check
     top=$(cd "$(dirname "${BASH_SOURCE[1]}")/../.." && pwd)
     cd "$top"
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    write_table "$work/table"
     read_commands
 }

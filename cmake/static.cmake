@@ -1,8 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Almost all of a run is start-up; a static PIE skips loading and relocating the shared C++ runtime.
-# Sets VALUE_TABLE_STATIC_PIE where the toolchain links one, and VALUE_TABLE_HAVE_RELR where the
-# default linker packs its relative relocations, which cmake/startup-order.cmake uses when lld does not
-# link it.
+# Sets VALUE_TABLE_STATIC_PIE where the toolchain links one.
 set(CMAKE_REQUIRED_FLAGS -fPIE)
 check_linker_flag(CXX -static-pie VALUE_TABLE_HAVE_STATIC_PIE)
 unset(CMAKE_REQUIRED_FLAGS)
@@ -15,7 +13,8 @@ target_compile_options(value-table-main PRIVATE -fPIE)
 # Dropping the unused parts of libc and libstdc++ leaves fewer pages to map at each start.
 target_link_options(value-table-main INTERFACE -static-pie "LINKER:--gc-sections")
 
-# A static PIE relocates itself with the libc linked into it, and only glibc 2.36 on reads DT_RELR.
+# Packed relative relocations leave the start-up fewer to read. A static PIE relocates itself with the
+# libc linked into it, and only glibc 2.36 on reads DT_RELR.
 check_cxx_source_compiles("#include <features.h>
 #if !__GLIBC_PREREQ(2, 36)
 #error no DT_RELR
@@ -30,4 +29,7 @@ if(VALUE_TABLE_LIBC_READS_RELR)
     check_cxx_source_compiles("int main() {}" VALUE_TABLE_HAVE_RELR FAIL_REGEX "pack-relative-relocs")
     set(ENV{LC_ALL} "${lc_all}")
     unset(CMAKE_REQUIRED_LINK_OPTIONS)
+endif()
+if(VALUE_TABLE_HAVE_RELR)
+    target_link_options(value-table-main INTERFACE "LINKER:-z,pack-relative-relocs")
 endif()

@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # arm64: the whole suite under qemu, and the cross-built package, whose own build runs every case.
-# BUILDING.md's dev-arm64 workflow passes every case under qemu-aarch64; its program writes the table,
-# is in its start-up order and hardened for BTI and PAC. BUILDING.md's cross package command, with its
+# BUILDING.md's dev-arm64 workflow passes every case under qemu-aarch64; its program writes the table
+# and is hardened for BTI and PAC. BUILDING.md's cross package command, with its
 # tests, runs every case under qemu; the package is arm64's, lintian-clean, its program writes the
 # table under qemu, and its Built-Using names the glibc that the cross toolchain's package was built
 # from.
-# needs: packages build-deps builder
+# needs: root builder build-deps:arm64 @arm64 @package-tools jq
+# takes: about 3 minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
 $arm64_command --fresh 2>&1 | tee "$work/arm64.log"
 all_ran "$work/arm64.log"
-qemu-aarch64 out/dev-arm64/value-table | cmp - "$work/table"
-ordered out/dev-arm64
+qemu-aarch64 out/dev-arm64/value-table | is_table "the arm64 program"
 hardened out/dev-arm64 "BTI, PAC" -mbranch-protection=standard
 
 step "the arm64 package, cross-built with its tests"
@@ -26,7 +26,7 @@ arm64_deb=$work/builder/arm64/value-table_${debian}_arm64.deb
 dpkg-deb -f "$arm64_deb" Architecture | grep -qx arm64
 lintian --fail-on error,warning "$work/builder/arm64/value-table_${debian}_arm64.changes"
 dpkg-deb -x "$arm64_deb" "$work/arm64"
-qemu-aarch64 "$work/arm64/usr/bin/value-table" | cmp - "$work/table"
+qemu-aarch64 "$work/arm64/usr/bin/value-table" | is_table "the arm64 package's program"
 # The cross toolchain's libc.a comes from the glibc that its own package names.
 built_using=$(dpkg-deb -f "$arm64_deb" Built-Using)
 echo "$arm64_deb: Built-Using: $built_using"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# In a clean Debian 12 root, a newcomer's path works as the README gives it.
+# In a clean Debian 12 root, a newcomer's path works to its end as the README gives it.
 # mmdebstrap makes the root (minbase), the tree is cloned into it, and the driver runs the newcomer
 # check there, before anything else is installed.
-# needs: packages
+# needs: root mmdebstrap
+# takes: about 2 minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
-make_root bookworm "$work/bookworm"
-in_root "$work/bookworm" env VALUE_TABLE_CI_ROOT=bookworm bash /src/value-table/.ci/run newcomer
+root_options=()
+in_new_root bookworm newcomer

@@ -3,10 +3,9 @@
 # A contributor on a minimal Debian passes every check of HACKING.md's list with the docs' lines alone.
 # In a clean root: the README's Quick start line and HACKING.md's contributor line, as root; each
 # tool's version; then, as an ordinary user, the README's two commands and every command of HACKING.md's
-# list before you send a change; with lld and no qemu-user, configure says that AUTO links in no order
-# for want of qemu-user and that this is optional, and ON stops it; last, BUILDING.md's package, which
-# lintian must pass.
+# list before you send a change; last, BUILDING.md's package, which lintian must pass.
 # needs:
+# takes: about 5 minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_clean_root_check
 
@@ -18,7 +17,7 @@ env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${packages[@]}"
 
 step "the tools, on Debian $(. /etc/os-release && echo "${VERSION_ID:-$VERSION_CODENAME}")"
-for tool in g++ clang++ clang-tidy clang-format ld.lld cmake ninja valgrind; do
+for tool in g++ clang++ clang-tidy clang-format cmake valgrind; do
     printf '%s: %s\n' "$tool" "$(in_c "$tool" --version | sed -n '/./{p;q}')"
 done
 
@@ -27,13 +26,13 @@ cp -r . /home/contributor/value-table
 chown -R contributor: /home/contributor/value-table
 as_contributor() {
     runuser -u contributor -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/home/contributor \
-        CMAKE_BUILD_PARALLEL_LEVEL="$(nproc)" CTEST_PARALLEL_LEVEL="$(nproc)" \
+        CMAKE_BUILD_PARALLEL_LEVEL="$threads" CTEST_PARALLEL_LEVEL="$threads" DEB_BUILD_OPTIONS="parallel=$threads" \
         bash -euo pipefail -c "cd ~/value-table && $1"
 }
 
 step "the README's two commands, as an ordinary user"
 as_contributor "$quick_start" | tee "$work/quick-start.log"
-tail -n 10 "$work/quick-start.log" | cmp - "$work/table"
+tail -n 10 "$work/quick-start.log" | is_table "the Quick start"
 as_contributor "$test_command" 2>&1 | tee "$work/test.log"
 all_ran "$work/test.log"
 
@@ -45,15 +44,6 @@ for command in "${contributor_checks[@]}"; do
         all_ran "$log"
     fi
 done
-
-# Here lld is installed and qemu-user is not: AUTO links in no order and says why, and ON refuses.
-step "no qemu-user: AUTO links in no start-up order, ON stops configure and names the package"
-grep -q 'in no start-up order, which is optional (see BUILDING.md): qemu-[a-z0-9_]* not found: install qemu-user$' "$work/test.log"
-if as_contributor 'cmake -S . -B build-order-on -DVALUE_TABLE_STARTUP_ORDER=ON' >"$work/order-on.log" 2>&1; then
-    fail "VALUE_TABLE_STARTUP_ORDER=ON configured without qemu-user"
-fi
-cat "$work/order-on.log"
-[[ $(folded "$work/order-on.log") == *"VALUE_TABLE_STARTUP_ORDER is ON, but qemu-"*" not found: install qemu-user "* ]]
 
 step "the package, as BUILDING.md says, and lintian"
 doc_packages BUILDING.md package-tools >"$work/packages"
@@ -67,4 +57,4 @@ if grep -q 'unused-override' "$work/lintian.log"; then
     fail "lintian: the package carries an override that lintian does not use"
 fi
 dpkg-deb -x /home/contributor/value-table_*.deb "$work/unpacked"
-"$work/unpacked/usr/bin/value-table" | cmp - "$work/table"
+"$work/unpacked/usr/bin/value-table" | is_table "the package's program"

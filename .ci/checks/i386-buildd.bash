@@ -4,7 +4,8 @@
 # In a clean root that mmdebstrap makes as a buildd's (--arch=i386 --variant=buildd), with the build
 # dependencies installed, an ordinary user's dpkg-buildpackage passes every case under setarch i686 and
 # on the bare x86-64 personality that a plain chroot gives, and each makes an i386 package.
-# needs: packages
+# needs: root mmdebstrap arch-test
+# takes: about 3 minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
@@ -21,7 +22,7 @@ in_root "$work/i386" bash -euo pipefail -c '
         cp -r /src/value-table "$folder/"
         chown -R buildd: "$folder"
         echo "== ${personality:-no personality}: $($personality uname -m)"
-        (cd "$folder/value-table" && runuser -u buildd -- env -i PATH=/usr/bin:/bin HOME=/home/buildd \
+        (cd "$folder/value-table" && runuser -u buildd -- env -i PATH=/usr/bin:/bin HOME=/home/buildd DEB_BUILD_OPTIONS=parallel=$VALUE_TABLE_CI_THREADS \
             $personality '"$package_command"') >"$folder/build.log" 2>&1 || { tail -n 40 "$folder/build.log"; exit 1; }
         grep -E "^100% tests passed, 0 tests failed out of [0-9]+$" "$folder/build.log"
         ls "$folder"/value-table_*_i386.deb

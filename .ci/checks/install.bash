@@ -4,16 +4,17 @@
 # The default build installed into a scratch prefix gives exactly bin/value-table, which writes the
 # table, and share/man/man1/value-table.1; an edit to CHANGELOG.md's release date reaches the manual
 # page on the next build.
-# needs: packages
+# needs: @quick-start-packages
+# takes: about half a minute
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
-cmake -S . -B build -DVALUE_TABLE_STARTUP_ORDER=OFF >/dev/null
+cmake -S . -B build >/dev/null
 cmake --build build >/dev/null
 cmake --install build --prefix "$work/prefix"
 (cd "$work/prefix" && find . -type f | sort) >"$work/installed"
 printf '%s\n' ./bin/value-table ./share/man/man1/value-table.1 | diff -u - "$work/installed"
-"$work/prefix/bin/value-table" | cmp - "$work/table"
+"$work/prefix/bin/value-table" | is_table "the installed program"
 
 step "an edit to CHANGELOG.md reaches the manual page on the next build"
 sed -i "s/^## \[$version\] - [0-9-]*\$/## [$version] - 2000-01-02/" CHANGELOG.md

@@ -4,7 +4,8 @@
 # The pkg.value-table.dynamic profile gives a lintian-clean package with Depends, no Built-Using and no
 # lintian override; DEB_BUILD_OPTIONS='nocheck nostrip parallel=3' runs no case, makes no -dbgsym
 # package, keeps the symbols and builds with -j3.
-# needs: packages build-deps builder
+# needs: root builder build-deps @package-tools @quick-start-packages
+# takes: about 2 minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 

@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The Debian package, built by an ordinary user as BUILDING.md says, passes as Debian checks it.
-# Its log shows every case run and passed and no undefined substitution variable; lintian finds no
-# error, warning or unused override in the .changes, nor blhc in the log; beside it lies the -dbgsym
-# package; it holds exactly its files, README.Debian among them; its program writes the table, is a
-# PIE, fully RELRO, linked in its start-up order, with Debian's flags and the project's each once on
+# The Debian package, built once from the release tarball by an ordinary user, passes as Debian checks it.
+# BUILDING.md's package command, in the unpacked release tarball: every case runs and passes, and no
+# substitution variable is left undefined; lintian finds no error, warning or unused override in the
+# .changes, nor blhc in the log; beside it lies the -dbgsym package; it holds exactly its files; its
+# program writes the table, is a PIE, fully RELRO, with Debian's flags and the project's each once on
 # main.cpp's compile line; its manual page passes mandoc; the changelogs and the page name the
 # project's version; Built-Using names the glibc source of the installed libc6-dev; the copyright
-# names the LGPL-2.1 of the glibc it embeds; and debian/control says Multi-Arch and the CMake it needs.
-# needs: packages build-deps builder
+# names the LGPL-2.1 of the glibc it embeds; debian/control says Multi-Arch and the CMake it needs.
+# The same .deb passes its autopkgtest, installed in a clean Debian 13 root, and that test fails on a
+# program that writes eleven lines.
+# needs: root builder build-deps @package-tools @quick-start-packages jq blhc mandoc mmdebstrap autopkgtest
+# takes: about 3 minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
+# The testbed's root is made while the package builds.
+make_root trixie "$work/testbed" --variant=apt >"$work/testbed.log" 2>&1 &
+testbed=$!
+
 debian=$(debian_version)
-builder_clone package
+step "the package, from the release tarball"
+bash -euo pipefail -c "$dist_command" >/dev/null
 package=$work/builder/package
-(cd "$package/value-table" && as_builder bash -euo pipefail -c "$package_command") 2>&1 | tee "$package/build.log"
+mkdir -p "$package"
+tar -xzf "build/value-table-$version.tar.gz" -C "$package"
+mv "$package/value-table-$version" "$package/value-table"
+root "building as another user" chown -R value-table-rebuild: "$work/builder"
+(cd "$package/value-table" && as_builder bash -euo pipefail -c "$package_command") >"$package/build.log" 2>&1
+grep -E '^(100% tests passed|.*tests failed)' "$package/build.log"
 all_ran "$package/build.log"
 if grep -n 'substitution variable .* used, but is not defined' "$package/build.log"; then
     fail "the package's build left a substitution variable undefined"
@@ -34,7 +47,7 @@ printf '%s\n' ./usr/bin/value-table ./usr/share/doc/value-table/README.Debian \
     ./usr/share/doc/value-table/copyright ./usr/share/lintian/overrides/value-table \
     ./usr/share/man/man1/value-table.1.gz | diff -u - "$work/packaged"
 dpkg-deb -x "$deb" "$work/unpacked"
-"$work/unpacked/usr/bin/value-table" | cmp - "$work/table"
+"$work/unpacked/usr/bin/value-table" | is_table "the package's program"
 in_c readelf -hW "$work/unpacked/usr/bin/value-table" | grep -q 'Type: *DYN'
 full_relro "$work/unpacked/usr/bin/value-table"
 mandoc -Tlint -W warning "$work/unpacked/usr/share/man/man1/value-table.1.gz"
@@ -46,10 +59,9 @@ grep -q 'LGPL-2\.1' "$work/unpacked/usr/share/doc/value-table/copyright"
 [[ $(dpkg-deb -f "$deb" Multi-Arch) == foreign ]]
 grep -q '^Build-Depends: cmake (>= 3\.25),$' debian/control
 
-# The program, built by debhelper: in its start-up order, with Debian's flags and the project's, each
-# once on main.cpp's compile line.
+# The program, built by debhelper: with Debian's flags and the project's, each once on main.cpp's
+# compile line.
 obj=$package/value-table/obj-$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-ordered "$obj"
 read -ra debian_flags <<<"$(cd "$package/value-table" && export DEB_BUILD_MAINT_OPTIONS=hardening=+all &&
     echo "$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)")"
 flags_on "$(compile_line "$obj")" with "${debian_flags[@]}"
@@ -63,3 +75,23 @@ fi
 built_using=$(dpkg-deb -f "$deb" Built-Using)
 echo "$deb: Built-Using: $built_using"
 [[ $built_using == "glibc (= $(dpkg-query -W -f='${source:Version}' "libc6-dev:$arch"))" ]]
+
+step "the autopkgtest, on this package installed in a clean Debian 13 root"
+if ! wait "$testbed"; then
+    cat "$work/testbed.log"
+    fail "the Debian 13 root for the autopkgtest could not be made"
+fi
+# The testbed makes its folders where TMPDIR says, which is a folder of this machine.
+with_root_mounted "$work/testbed" env -u TMPDIR autopkgtest -U "$deb" "$package/value-table/" -- chroot "$work/testbed" 2>&1 |
+    tee "$work/autopkgtest.log"
+
+step "the autopkgtest's own test, on a program that writes eleven lines"
+mkdir "$work/eleven" "$work/eleven-tmp"
+printf '#!/bin/sh\ncat "%s"\necho 1.0000000e-02\n' "$work/table" >"$work/eleven/value-table"
+chmod +x "$work/eleven/value-table"
+if PATH=$work/eleven:$PATH AUTOPKGTEST_TMP=$work/eleven-tmp sh debian/tests/table >"$work/eleven.log" 2>&1; then
+    cat "$work/eleven.log"
+    fail "debian/tests/table passed a program that writes eleven lines"
+fi
+cat "$work/eleven.log"
+grep -q '^FAIL table: not the table' "$work/eleven.log"

@@ -5,14 +5,15 @@
 # flags are on main.cpp's compile line and none of the project's, the program is not linked with
 # -z now, and it writes the table; BUILDING.md's build with dpkg-buildflags has all of those flags on
 # that line.
-# needs: packages
+# needs: @quick-start-packages dpkg-dev jq
+# takes: about half a minute
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
 packager_flags=(-O2 -fno-stack-protector -D_FORTIFY_SOURCE=2)
 cmake -S . -B "$work/packager" -DVALUE_TABLE_HARDENING=OFF "-DCMAKE_CXX_FLAGS=${packager_flags[*]}"
 cmake --build "$work/packager" --target value-table
-"$work/packager/value-table" | cmp - "$work/table"
+"$work/packager/value-table" | is_table "the packager's build"
 flags_on "$(compile_line "$work/packager")" with "${packager_flags[@]}" without "${project_flags[@]}" \
     -D_FORTIFY_SOURCE=3 -fcf-protection=full
 if in_c readelf -dW "$work/packager/value-table" | grep -q BIND_NOW; then
@@ -21,6 +22,6 @@ fi
 
 step "BUILDING.md's build with Debian's own flags"
 bash -euo pipefail -c "$dpkg_flags_command"
-build/value-table | cmp - "$work/table"
+build/value-table | is_table "the build with Debian's flags"
 read -ra dpkg_flags <<<"$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 flags_on "$(compile_line build)" with "${dpkg_flags[@]}"

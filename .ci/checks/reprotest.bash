@@ -7,7 +7,8 @@
 # difference fails, and diffoscope says what it is. The clone lies in the folder that reprotest
 # copies, since the package is made beside it. It builds with nocheck: the suite runs in the package
 # check, and under reprotest's variations the memory-limit sweep outlasted its timeout.
-# needs: packages build-deps builder
+# needs: root builder build-deps @package-tools @quick-start-packages reprotest diffoscope-minimal disorderfs faketime sudo
+# takes: about 3 minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
@@ -26,7 +27,9 @@ echo "fusermount: $2 is still busy; detaching it lazily" >&2
 exec /bin/fusermount -uz "$2"
 FUSERMOUNT
 chmod +x "$work/bin/sudo" "$work/bin/fusermount"
-PATH=$work/bin:$PATH reprotest --verbosity 1 --store-dir "$work/reprotest" \
+# Its builds run as another user too, who must be able to write where TMPDIR says.
+mkdir -m 1777 "$work/tmp"
+TMPDIR=$work/tmp PATH=$work/bin:$PATH reprotest --verbosity 1 --store-dir "$work/reprotest" \
     --vary=+all,-user_group,domain_host.use_sudo=1 \
     --extra-build=-fileordering,+user_group,user_group.available+=value-table-rebuild:value-table-rebuild \
     -s "$work/reprotest-source" "cd value-table && DEB_BUILD_OPTIONS=nocheck $package_command" '*.deb'

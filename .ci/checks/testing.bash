@@ -4,9 +4,10 @@
 # mmdebstrap makes the root (minbase); the mirror's testing suite may be past the date its Release file
 # gives as valid, so apt is told not to hold that against it. The driver runs the contributor check
 # there.
-# needs: packages
+# needs: root mmdebstrap
+# takes: about 5 minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
-make_root testing "$work/testing" --aptopt='Acquire::Check-Valid-Until "false"'
-in_root "$work/testing" env VALUE_TABLE_CI_ROOT=testing bash /src/value-table/.ci/run contributor
+root_options=(--aptopt='Acquire::Check-Valid-Until "false"')
+in_new_root testing contributor

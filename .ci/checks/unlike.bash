@@ -5,13 +5,15 @@
 # Ninja and what BUILDING.md's package needs. That user runs with French messages (localedef's help
 # must really be French), CMAKE_GENERATOR=Ninja and umask 077, in `Mes projets/dépôt à jour $1`: the
 # README's two commands give the table and every case, with Ninja; the package and the release
-# tarball made in French are the bytes that the C locale gives.
+# tarball made in French are the bytes that the C locale gives (built without the suite, which the
+# test command has run).
 # needs:
+# takes: about 2 minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_clean_root_check
 
 step "the README's apt lines, the French locale, Ninja and the package's tools"
-readme_apt_lines
+doc_apt_lines README.md quick-start-packages
 sed -i 's/^# *\(fr_FR\.UTF-8 UTF-8\)$/\1/' /etc/locale.gen
 locale-gen
 doc_packages BUILDING.md package-tools >"$work/packages"
@@ -26,7 +28,8 @@ source_date=$(git log -1 --format=%ct)
 # As that user, in French unless LC_ALL says otherwise: the command $1 in the folder.
 as_aurelie() {
     runuser -u aurelie -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/home/aurelie LANG=fr_FR.UTF-8 \
-        LANGUAGE=fr CMAKE_GENERATOR=Ninja SOURCE_DATE_EPOCH="$source_date" "${@:2}" \
+        LANGUAGE=fr CMAKE_GENERATOR=Ninja SOURCE_DATE_EPOCH="$source_date" DEB_BUILD_OPTIONS="nocheck parallel=$threads" \
+        CMAKE_BUILD_PARALLEL_LEVEL="$threads" CTEST_PARALLEL_LEVEL="$threads" "${@:2}" \
         bash -euo pipefail -c 'umask 077 && cd "$0" && eval "$1"' "$folder" "$1"
 }
 # The tree, copied by that user into the folder.
@@ -40,7 +43,7 @@ fi
 
 step "the README's two commands, as that user"
 as_aurelie "$quick_start" | tee "$work/quick-start.log"
-tail -n 10 "$work/quick-start.log" | cmp - "$work/table"
+tail -n 10 "$work/quick-start.log" | is_table "the Quick start"
 as_aurelie "$test_command" 2>&1 | tee "$work/test.log"
 all_ran "$work/test.log"
 for tree in build out/test; do

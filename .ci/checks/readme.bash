@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The README's two commands give the table and every case, leave nothing behind, and build a static PIE, hardened.
+# In a fresh clone: the Quick start's command writes the table; its program is a static PIE, fully
+# RELRO, with each hardening flag on main.cpp's compile line and the CET property on its object; the
+# test command, configured afresh, passes every case and leaves nothing in /tmp or $TMPDIR.
+# needs: root @quick-start-packages jq
+# takes: about a minute
+. "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
+begin_check
+
+bash -euo pipefail -c "$quick_start" | tail -n 10 | is_table "the Quick start"
+build/value-table | is_table build/value-table
+static_pie build/value-table
+full_relro build/value-table
+hardened build "IBT, SHSTK" -fcf-protection=full
+
+step "the README's test command"
+leaves_nothing "$test_command --fresh" 2>&1 | tee "$work/test.log"
+all_ran "$work/test.log"

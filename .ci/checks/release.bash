@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The release tarball and the source package: the same bytes from any clone, exactly the tracked files.
+# BUILDING.md's dist command, in two clones, makes the same tarball, which holds exactly the files that
+# git tracks, and unpacked, the README's Quick start writes the table there (the package check builds,
+# tests and packages it). BUILDING.md's source package commands make a 3.0 (quilt) source package with
+# a Debian revision, in a tree holding what builds leave (build/, out/, obj-*/) and in a clean clone:
+# the same .orig, byte for byte the tarball, and the same Debian tarball, which holds nothing of
+# those folders; lintian finds no error or warning.
+# needs: @quick-start-packages @package-tools build-deps
+# takes: about half a minute
+. "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
+begin_check
+
+another_clone "$work/second/value-table"
+bash -euo pipefail -c "$dist_command" >/dev/null
+(cd "$work/second/value-table" && bash -euo pipefail -c "$dist_command") >/dev/null
+tarball=build/value-table-$version.tar.gz
+cmp "$tarball" "$work/second/value-table/$tarball"
+tar -tzf "$tarball" | grep -v '/$' | sed "s|^value-table-$version/||" | sort >"$work/released"
+git ls-files | sort | diff -u - "$work/released"
+mkdir "$work/release"
+tar -xzf "$tarball" -C "$work/release"
+release=$work/release/value-table-$version
+(cd "$release" && bash -euo pipefail -c "$quick_start") | tail -n 10 | is_table "the Quick start in the release"
+
+[[ $(cat debian/source/format) == "3.0 (quilt)" ]]
+debian=$(debian_version)
+[[ $debian == "$version-"* ]]
+mkdir "$work/used" "$work/clean"
+another_clone "$work/used/value-table"
+another_clone "$work/clean/value-table"
+for folder in build out "obj-$(dpkg-architecture -qDEB_HOST_MULTIARCH)"; do
+    mkdir -p "$work/used/value-table/$folder/sub"
+    echo "left by a build" >"$work/used/value-table/$folder/sub/file"
+done
+for tree in used clean; do
+    step "the source package, in the $tree tree"
+    (cd "$work/$tree/value-table" && bash -euo pipefail -c "$source_package_commands")
+    lintian -I --fail-on error,warning "$work/$tree/value-table_${debian}_source.changes"
+done
+cmp "$tarball" "$work/clean/value-table_$version.orig.tar.gz"
+for file in "value-table_$version.orig.tar.gz" "value-table_$debian.debian.tar.xz"; do
+    cmp "$work/used/$file" "$work/clean/$file"
+done
+if tar -tJf "$work/used/value-table_$debian.debian.tar.xz" | grep -E '(^|/)(build|out|obj-[^/]*)/'; then
+    fail "the Debian tarball holds a build folder"
+fi
