@@ -5,7 +5,7 @@
 
 # The checks that a whole run takes, longest first, so that side by side they end about together;
 # those that make a clean root run a clean-root check inside it.
-checks=(testing package arm64 trixie reprotest i386-buildd workflows bookworm package-variants i386 readme
+checks=(testing trixie-unlike package arm64 reprotest i386-buildd workflows bookworm trixie package-variants i386 readme
     warnings cross-bytes packager-flags release install ci-docs)
 # Only a clean root runs these, as root, since they install as a newcomer or a contributor would.
 clean_root_checks=(newcomer unlike contributor)
@@ -296,7 +296,8 @@ static_pie() {
 # folder of the check's, and fails if either holds anything afterwards: checks that run side by side
 # write to the machine's /tmp, and only a /tmp of its own shows what one command left.
 leaves_nothing() {
-    mkdir -p "$work/scratch"
+    local scratch
+    scratch=$(mktemp -d -p "$work" scratch.XXXXXX)
     root "giving a command a /tmp of its own" unshare --mount --propagation private bash -euo pipefail -c '
         mount -t tmpfs -o mode=1777 tmpfs /tmp
         TMPDIR=$1 bash -euo pipefail -c "$2"
@@ -304,7 +305,30 @@ leaves_nothing() {
         if [[ -n $(ls -A /tmp) || -n $(ls -A "$1") ]]; then
             echo "$2 left behind, in /tmp and \$TMPDIR: $left" >&2
             exit 1
-        fi' leaves-nothing "$work/scratch" "$1"
+        fi' leaves-nothing "$scratch" "$1"
+}
+
+# HACKING.md's commands before you send a change, side by side, each run by the function $1 with its
+# log; each must pass, and each workflow must run every case. Those named after $1 are left out.
+contributor_commands() {
+    local runner=$1 command i logs=() pids=() run=()
+    for command in "${contributor_checks[@]}"; do
+        [[ " ${*:2} " != *" $command "* ]] || continue
+        run+=("$command")
+        logs+=("$work/$(tr -c 'a-z0-9-' _ <<<"$command").log")
+        "$runner" "$command" >"${logs[-1]}" 2>&1 &
+        pids+=($!)
+    done
+    for i in "${!run[@]}"; do
+        if ! wait "${pids[i]}"; then
+            tail -n 60 "${logs[i]}" >&2
+            fail "${run[i]}, as HACKING.md lists it, failed; its log: ${logs[i]}"
+        fi
+        if [[ ${run[i]} == "cmake --workflow "* ]]; then
+            all_ran "${logs[i]}"
+        fi
+        echo "passed: ${run[i]} ($(grep -Eh '^100% tests passed' "${logs[i]}" || echo 'no cases'))"
+    done
 }
 
 # Clean Debian roots, made by mmdebstrap as root, each entered in a mount namespace of its own, so that

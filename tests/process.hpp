@@ -30,7 +30,7 @@ struct Launch {
     Output output = Output::Pipe;
     Sigpipe sigpipe = Sigpipe::Default;
     bool error_packets = false; // standard error a SOCK_SEQPACKET socket, like Output::Packets
-    std::string directory; // where the child starts; empty: where this process is
+    std::string directory;      // where the child starts; empty: where this process is
 };
 
 // What a caller of the program sees.
@@ -47,7 +47,7 @@ struct Run {
     Seen seen;
     std::vector<std::string> records;       // one per write, for Output::Packets
     std::vector<std::string> error_records; // one per write to standard error, for error_packets
-    std::size_t unread = 0;           // bytes of `data` still unread once the child has ended
+    std::size_t unread = 0;                 // bytes of `data` still unread once the child has ended
 };
 
 Run run(const std::string& program, const Launch& launch);

@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # A contributor on a minimal Debian passes every check of HACKING.md's list with the docs' lines alone.
-# In a clean root: the README's Quick start line and HACKING.md's contributor line, as root; each
-# tool's version; then, as an ordinary user, the README's two commands and every command of HACKING.md's
-# list before you send a change; last, BUILDING.md's package, which lintian must pass.
+# In a clean root: the README's Quick start line, HACKING.md's contributor line and BUILDING.md's
+# package lines, as root; each tool's version; then, as an ordinary user, the README's two commands,
+# and side by side every command of HACKING.md's list before you send a change and BUILDING.md's
+# package, which lintian must pass.
 # needs:
 # takes: about 5 minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_clean_root_check
 
-step "the README's Quick start line and HACKING.md's contributor line, as root"
+step "the README's Quick start line, HACKING.md's contributor line and BUILDING.md's package lines, as root"
 doc_packages README.md quick-start-packages >"$work/packages"
 doc_packages HACKING.md contributor-packages >>"$work/packages"
-mapfile -t packages <"$work/packages"
+doc_packages BUILDING.md package-tools >>"$work/packages"
 env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+mapfile -t packages <"$work/packages"
 env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${packages[@]}"
+env DEBIAN_FRONTEND=noninteractive bash -euo pipefail -c "$build_dep_command" < <(yes)
 
 step "the tools, on Debian $(. /etc/os-release && echo "${VERSION_ID:-$VERSION_CODENAME}")"
 for tool in g++ clang++ clang-tidy clang-format cmake valgrind; do
@@ -36,21 +39,14 @@ tail -n 10 "$work/quick-start.log" | is_table "the Quick start"
 as_contributor "$test_command" 2>&1 | tee "$work/test.log"
 all_ran "$work/test.log"
 
-for command in "${contributor_checks[@]}"; do
-    step "$command (as HACKING.md lists it)"
-    log=$work/$(tr -c 'a-z0-9-' _ <<<"$command").log
-    as_contributor "$command" 2>&1 | tee "$log"
-    if [[ $command == "cmake --workflow "* ]]; then
-        all_ran "$log"
-    fi
-done
-
-step "the package, as BUILDING.md says, and lintian"
-doc_packages BUILDING.md package-tools >"$work/packages"
-mapfile -t packages <"$work/packages"
-env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${packages[@]}"
-env DEBIAN_FRONTEND=noninteractive bash -euo pipefail -c "$build_dep_command" < <(yes)
-as_contributor "$package_command" 2>&1 | tee "$work/package.log"
+step "HACKING.md's commands before you send a change, and BUILDING.md's package, side by side"
+as_contributor "$package_command" >"$work/package.log" 2>&1 &
+package=$!
+contributor_commands as_contributor
+if ! wait "$package"; then
+    tail -n 60 "$work/package.log" >&2
+    fail "BUILDING.md's package command failed; its log: $work/package.log"
+fi
 all_ran "$work/package.log"
 lintian -I --fail-on error,warning /home/contributor/value-table_*.changes | tee "$work/lintian.log"
 if grep -q 'unused-override' "$work/lintian.log"; then
@@ -58,3 +54,4 @@ if grep -q 'unused-override' "$work/lintian.log"; then
 fi
 dpkg-deb -x /home/contributor/value-table_*.deb "$work/unpacked"
 "$work/unpacked/usr/bin/value-table" | is_table "the package's program"
+

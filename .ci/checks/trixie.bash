@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# In a clean Debian 13 root, a newcomer's path works to its end, and so does a user's unlike ours.
-# mmdebstrap makes the root (minbase) and the tree is cloned into it; the driver runs the newcomer and
-# then the unlike check there, with Debian 13's GCC, glibc and CMake.
+# In a clean Debian 13 root, a newcomer's path works to its end as the README gives it.
+# mmdebstrap makes the root (minbase), the tree is cloned into it, and the driver runs the newcomer
+# check there, with Debian 13's GCC, glibc and CMake, before anything else is installed.
 # needs: root mmdebstrap
-# takes: about 4 minutes
+# takes: about 2 minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
 root_options=()
-in_new_root trixie newcomer unlike
+in_new_root trixie newcomer
