@@ -7,7 +7,7 @@
 # table under qemu, and its Built-Using names the glibc that the cross toolchain's package was built
 # from.
 # needs: root builder build-deps:arm64 @arm64 @package-tools jq
-# takes: about 3 minutes
+# takes: about 1½ minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 

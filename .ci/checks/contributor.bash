@@ -6,7 +6,7 @@
 # and side by side every command of HACKING.md's list before you send a change and BUILDING.md's
 # package, which lintian must pass.
 # needs:
-# takes: about 5 minutes
+# takes: about 3½ minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_clean_root_check
 

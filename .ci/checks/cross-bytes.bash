@@ -5,7 +5,7 @@
 # under qemu-user, and the fault launcher, which knows each target's seccomp architecture or does not
 # compile (its big-endian argument offset is compiled for s390x, never run: qemu-user has no seccomp).
 # needs: @cross-packages @quick-start-packages
-# takes: about a minute
+# takes: about 20 seconds
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 

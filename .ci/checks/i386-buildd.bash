@@ -5,7 +5,7 @@
 # dependencies installed, an ordinary user's dpkg-buildpackage passes every case under setarch i686 and
 # on the bare x86-64 personality that a plain chroot gives, and each makes an i386 package.
 # needs: root mmdebstrap arch-test
-# takes: about 3 minutes
+# takes: about 2 minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 

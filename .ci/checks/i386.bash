@@ -4,7 +4,7 @@
 # BUILDING.md's dev-i386 workflow passes every case, the fault launcher and the sweeps included, and
 # its program writes the table.
 # needs: arch:i386 @i386 @quick-start-packages
-# takes: about a minute
+# takes: about 40 seconds
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 

@@ -5,7 +5,7 @@
 # table, and share/man/man1/value-table.1; an edit to CHANGELOG.md's release date reaches the manual
 # page on the next build.
 # needs: @quick-start-packages
-# takes: about half a minute
+# takes: a few seconds
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 

@@ -8,7 +8,7 @@
 # install, as that user; the program from PATH writes the table and man finds the installed page; the
 # removal leaves nothing under ~/.local.
 # needs:
-# takes: about 2 minutes
+# takes: about a minute
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_clean_root_check
 

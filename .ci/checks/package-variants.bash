@@ -5,7 +5,7 @@
 # lintian override; DEB_BUILD_OPTIONS='nocheck nostrip parallel=3' runs no case, makes no -dbgsym
 # package, keeps the symbols and builds with -j3.
 # needs: root builder build-deps @package-tools @quick-start-packages
-# takes: about 2 minutes
+# takes: about half a minute
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 

@@ -11,7 +11,7 @@
 # The same .deb passes its autopkgtest, installed in a clean Debian 13 root, and that test fails on a
 # program that writes eleven lines.
 # needs: root builder build-deps @package-tools @quick-start-packages jq blhc mandoc mmdebstrap autopkgtest
-# takes: about 3 minutes
+# takes: about 1½ minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 

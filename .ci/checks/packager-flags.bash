@@ -6,7 +6,7 @@
 # -z now, and it writes the table; BUILDING.md's build with dpkg-buildflags has all of those flags on
 # that line.
 # needs: @quick-start-packages dpkg-dev jq
-# takes: about half a minute
+# takes: about 10 seconds
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 

@@ -5,7 +5,7 @@
 # RELRO, with each hardening flag on main.cpp's compile line and the CET property on its object; the
 # test command, configured afresh, passes every case and leaves nothing in /tmp or $TMPDIR.
 # needs: root @quick-start-packages jq
-# takes: about a minute
+# takes: about 20 seconds
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 

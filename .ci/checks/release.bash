@@ -8,7 +8,7 @@
 # the same .orig, byte for byte the tarball, and the same Debian tarball, which holds nothing of
 # those folders; lintian finds no error or warning.
 # needs: @quick-start-packages @package-tools build-deps
-# takes: about half a minute
+# takes: about 20 seconds
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 

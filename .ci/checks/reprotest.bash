@@ -8,7 +8,7 @@
 # copies, since the package is made beside it. It builds with nocheck: the suite runs in the package
 # check, and under reprotest's variations the memory-limit sweep outlasted its timeout.
 # needs: root builder build-deps @package-tools @quick-start-packages reprotest diffoscope-minimal disorderfs faketime sudo
-# takes: about 3 minutes
+# takes: about a minute
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 

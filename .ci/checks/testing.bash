@@ -5,7 +5,7 @@
 # gives as valid, so apt is told not to hold that against it. The driver runs the contributor check
 # there.
 # needs: root mmdebstrap
-# takes: about 5 minutes
+# takes: about 4 minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 

@@ -4,7 +4,7 @@
 # mmdebstrap makes the root (minbase), the tree is cloned into it, and the driver runs the unlike
 # check there, with Debian 13's GCC, glibc, CMake and Ninja.
 # needs: root mmdebstrap
-# takes: about 3 minutes
+# takes: about 2½ minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 

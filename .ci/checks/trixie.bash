@@ -4,7 +4,7 @@
 # mmdebstrap makes the root (minbase), the tree is cloned into it, and the driver runs the newcomer
 # check there, with Debian 13's GCC, glibc and CMake, before anything else is installed.
 # needs: root mmdebstrap
-# takes: about 2 minutes
+# takes: about 1½ minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 

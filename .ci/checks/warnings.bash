@@ -5,7 +5,7 @@
 # pass every case. A warning that a newer compiler may give, put into main.cpp by a compiler wrapper:
 # the README's test build shows it, goes on and passes; the dev build stops on it.
 # needs: @quick-start-packages
-# takes: about a minute
+# takes: about 40 seconds
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 

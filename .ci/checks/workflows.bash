@@ -4,7 +4,7 @@
 # Side by side, each but the README's own (the readme check runs it), and each must leave nothing in
 # /tmp or $TMPDIR.
 # needs: root @quick-start-packages @contributor-packages
-# takes: about 3 minutes
+# takes: about a minute
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
