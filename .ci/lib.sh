@@ -148,8 +148,9 @@ on_error() {
         return
     fi
     [[ -n ${work:-} ]] && : >"$work/.failed"
-    printf 'check %s failed at %s:%s: %s (status %d)\n' "$check" "${BASH_SOURCE[1]}" "${BASH_LINENO[0]}" \
-        "$command" "$status" >&2
+    # The line as written, since a pipeline's failing command is not the one that bash names.
+    printf 'check %s failed at %s:%s: %s\n    %s (status %d)\n' "$check" "${BASH_SOURCE[1]}" "${BASH_LINENO[0]}" \
+        "$(sed -n "${BASH_LINENO[0]}s/^ *//p" "${BASH_SOURCE[1]}")" "$command" "$status" >&2
     for ((i = 1; i < ${#FUNCNAME[@]} - 1; i++)); do
         printf '    from %s:%s\n' "${BASH_SOURCE[i + 1]}" "${BASH_LINENO[i]}" >&2
     done
