@@ -149,10 +149,11 @@ on_error() {
     fi
     [[ -n ${work:-} ]] && : >"$work/.failed"
     # The line as written, since a pipeline's failing command is not the one that bash names.
+    # To the check's own standard error, which a command that failed may have sent into a log.
     printf 'check %s failed at %s:%s: %s\n    %s (status %d)\n' "$check" "${BASH_SOURCE[1]}" "${BASH_LINENO[0]}" \
-        "$(sed -n "${BASH_LINENO[0]}s/^ *//p" "${BASH_SOURCE[1]}")" "$command" "$status" >&2
+        "$(sed -n "${BASH_LINENO[0]}s/^ *//p" "${BASH_SOURCE[1]}")" "$command" "$status" >&9
     for ((i = 1; i < ${#FUNCNAME[@]} - 1; i++)); do
-        printf '    from %s:%s\n' "${BASH_SOURCE[i + 1]}" "${BASH_LINENO[i]}" >&2
+        printf '    from %s:%s\n' "${BASH_SOURCE[i + 1]}" "${BASH_LINENO[i]}" >&9
     done
 }
 end_check() {
@@ -170,6 +171,7 @@ start_check() {
     # Not in /tmp, which a command that must leave nothing behind is given new.
     work=$(mktemp -d "${VALUE_TABLE_CI_WORK:-/var/tmp}/value-table-ci-$check.XXXXXX")
     chmod 755 "$work"
+    exec 9>&2
     set -E
     trap on_error ERR
     trap end_check EXIT

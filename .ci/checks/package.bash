@@ -27,8 +27,7 @@ mkdir -p "$package"
 tar -xzf "build/value-table-$version.tar.gz" -C "$package"
 mv "$package/value-table-$version" "$package/value-table"
 root "building as another user" chown -R value-table-rebuild: "$work/builder"
-(cd "$package/value-table" && as_builder bash -euo pipefail -c "$package_command") >"$package/build.log" 2>&1
-grep -E '^(100% tests passed|.*tests failed)' "$package/build.log"
+(cd "$package/value-table" && as_builder bash -euo pipefail -c "$package_command") 2>&1 | tee "$package/build.log"
 all_ran "$package/build.log"
 if grep -n 'substitution variable .* used, but is not defined' "$package/build.log"; then
     fail "the package's build left a substitution variable undefined"
