@@ -5,8 +5,8 @@
 
 # The checks that a whole run takes, longest first, so that side by side they end about together;
 # those that make a clean root run a clean-root check inside it.
-checks=(testing trixie-unlike package arm64 reprotest i386-buildd workflows bookworm trixie package-variants i386 readme
-    warnings cross-bytes packager-flags release install ci-docs)
+checks=(testing trixie-unlike package arm64 reprotest i386-buildd workflows bookworm trixie toolchains package-variants
+    windows i386 readme warnings cross-bytes packager-flags release install ci-docs)
 # Only a clean root runs these, as root, since they install as a newcomer or a contributor would.
 clean_root_checks=(newcomer unlike contributor)
 
@@ -15,8 +15,14 @@ in_c() { LC_ALL=C LANGUAGE= "$@"; }
 
 step() { printf '\n== %s\n' "$*"; }
 
+# Stops the script with a message; in a check, the message says where.
 fail() {
-    echo "$*" >&2
+    if [[ -n ${check:-} ]]; then
+        echo "check $check failed at ${BASH_SOURCE[1]}:${BASH_LINENO[0]}: $*" >&2
+        failed_at=yes
+    else
+        echo "$*" >&2
+    fi
     exit 1
 }
 
@@ -92,6 +98,8 @@ read_commands() {
     dpkg_flags_command=$(doc_line BUILDING.md dpkg-flags-build '^cmake ')
     arm64_command=$(doc_line BUILDING.md arm64 '^cmake --workflow ')
     i386_command=$(doc_line BUILDING.md i386 '^cmake --workflow ')
+    windows_command=$(doc_line BUILDING.md windows '^cmake ')
+    libcxx_command=$(doc_line BUILDING.md libcxx '^CXX=clang\+\+ ')
     # HACKING.md's list of what a contributor runs before sending a change, one command a row.
     mapfile -t contributor_checks < <(doc_block HACKING.md contributor-checks | sed -n 's/^| `\([^`]*\)` |.*/\1/p')
     ((${#contributor_checks[@]})) || fail "HACKING.md: the table marked <!-- ci: contributor-checks --> names no command"
@@ -141,27 +149,25 @@ root() {
 }
 
 # Any command of a check that fails says, once, which check, where and what; the caller's lines follow.
-# Its work folder is then kept, and the driver names it.
+# A subshell's failure (a command substitution, a pipeline's function, a job) is left to the line of
+# the check that runs it: there a failure stops the check, and a subshell's may not.
 on_error() {
     local status=$? command=$BASH_COMMAND i
-    if [[ -e ${work:-/nonexistent}/.failed ]]; then
-        return
-    fi
-    [[ -n ${work:-} ]] && : >"$work/.failed"
+    ((BASH_SUBSHELL == 0)) || return 0
     # The line as written, since a pipeline's failing command is not the one that bash names.
-    # To the check's own standard error, which a command that failed may have sent into a log.
     printf 'check %s failed at %s:%s: %s\n    %s (status %d)\n' "$check" "${BASH_SOURCE[1]}" "${BASH_LINENO[0]}" \
-        "$(sed -n "${BASH_LINENO[0]}s/^ *//p" "${BASH_SOURCE[1]}")" "$command" "$status" >&9
+        "$(sed -n "${BASH_LINENO[0]}s/^ *//p" "${BASH_SOURCE[1]}")" "$command" "$status" >&2
     for ((i = 1; i < ${#FUNCNAME[@]} - 1; i++)); do
-        printf '    from %s:%s\n' "${BASH_SOURCE[i + 1]}" "${BASH_LINENO[i]}" >&9
+        printf '    from %s:%s\n' "${BASH_SOURCE[i + 1]}" "${BASH_LINENO[i]}" >&2
     done
+    failed_at=yes
 }
 end_check() {
     local status=$?
     if ((status == 0)); then
         rm -rf "$work"
     else
-        [[ -e $work/.failed ]] || printf 'check %s failed (status %d)\n' "$check" "$status" >&2
+        [[ -n ${failed_at:-} ]] || printf 'check %s failed (status %d)\n' "$check" "$status" >&2
         echo "check $check: its work folder is kept: $work" >&2
     fi
 }
@@ -171,7 +177,6 @@ start_check() {
     # Not in /tmp, which a command that must leave nothing behind is given new.
     work=$(mktemp -d "${VALUE_TABLE_CI_WORK:-/var/tmp}/value-table-ci-$check.XXXXXX")
     chmod 755 "$work"
-    exec 9>&2
     set -E
     trap on_error ERR
     trap end_check EXIT
