@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # What protects users goes into every build of the program, whatever the build type or compiler: each
-# flag where the compiler, linker and target accept it, as distributions' own build flags do.
+# flag where a program that needs it compiles and links with this toolchain and the user's flags, as
+# distributions' own build flags do. A flag that does not is left out, with a line that names it.
 add_library(value-table-hardening INTERFACE)
 # A distribution that sets hardening in its own build flags turns this off, so that its flags alone decide.
 option(VALUE_TABLE_HARDENING "Add the project's hardening flags, compile and link" ON)
@@ -9,54 +10,72 @@ if(NOT VALUE_TABLE_HARDENING)
     return()
 endif()
 
+# What each protection acts on: a buffer on the stack, filled by a call that fortification checks.
+set(protected "#include <cstring>
+int main(int argc, char** argv) {
+    char buffer[64];
+    std::strcpy(buffer, argc > 5 ? argv[0] : \"x\");
+    return buffer[0] == 'y';
+}")
+
+# Each flag, and the compiler's macro that says the user's flags give that protection already (so it
+# is not given twice); the stack-clash protection shows in no macro.
 set(flags -fstack-protector-strong -fstack-clash-protection)
+set(given_-fstack-protector-strong "defined(__SSP_STRONG__) || defined(__SSP_ALL__)")
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
     list(APPEND flags -fcf-protection=full)
+    set(given_-fcf-protection=full "defined(__CET__) && __CET__ == 3")
 elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
     list(APPEND flags -mbranch-protection=standard)
+    set(given_-mbranch-protection=standard "defined(__ARM_FEATURE_BTI_DEFAULT) && defined(__ARM_FEATURE_PAC_DEFAULT)")
 endif()
-# Every GCC and Clang for x86-64 takes all of them, so there a flag turned down is a fault in this file.
-if(NOT CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$"
-   AND CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
-    set(dropped FATAL_ERROR)
-else()
-    set(dropped STATUS)
-endif()
-# A flag that the packager's own flags already set (Debian's set several) is not set twice: an option
-# given with any value there, -fcf-protection for -fcf-protection=full, is the packager's choice.
 foreach(flag IN LISTS flags)
-    string(REGEX REPLACE "=.*" "" option "${flag}")
-    if(" ${CMAKE_CXX_FLAGS} " MATCHES " ${option}(=[^ ]*)? ")
-        continue()
+    string(MAKE_C_IDENTIFIER "VALUE_TABLE_${flag}" id)
+    if(DEFINED given_${flag})
+        check_cxx_source_compiles("#if !(${given_${flag}})
+#error not given
+#endif
+int main() {}" ${id}_GIVEN)
+        if(${id}_GIVEN)
+            continue()
+        endif()
     endif()
-    string(MAKE_C_IDENTIFIER "VALUE_TABLE_HAVE${flag}" have)
-    check_cxx_compiler_flag(${flag} ${have})
-    if(${have})
+    set(CMAKE_REQUIRED_FLAGS ${flag})
+    check_cxx_source_compiles("${protected}" ${id})
+    unset(CMAKE_REQUIRED_FLAGS)
+    if(${id})
         target_compile_options(value-table-hardening INTERFACE ${flag})
     else()
-        message(${dropped} "value-table: building without ${flag}: the compiler turns it down")
+        message(STATUS "value-table: building without ${flag}: a program that needs it does not compile and link")
     endif()
 endforeach()
 
-# Fortification needs the optimiser, and some compilers define it already (Ubuntu's GCC does). A
-# packager's build type, None (Debian's), optimises as the packager's flags say.
-set(optimised Release RelWithDebInfo MinSizeRel)
-if(" ${CMAKE_CXX_FLAGS} " MATCHES " -O([1-9sz]|fast|g)? ")
-    list(APPEND optimised None)
+# Fortification needs the optimiser, and some compilers define it already (Ubuntu's GCC does), so it
+# is undefined first. A packager's build type, None (Debian's), optimises where the packager's flags do.
+set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3")
+check_cxx_source_compiles("${protected}" VALUE_TABLE_FORTIFY)
+unset(CMAKE_REQUIRED_FLAGS)
+if(VALUE_TABLE_FORTIFY)
+    set(optimised Release RelWithDebInfo MinSizeRel)
+    check_cxx_source_compiles("#ifndef __OPTIMIZE__
+#error not optimised
+#endif
+int main() {}" VALUE_TABLE_FLAGS_OPTIMISE)
+    if(VALUE_TABLE_FLAGS_OPTIMISE)
+        list(APPEND optimised None)
+    endif()
+    list(JOIN optimised "," optimised)
+    target_compile_options(value-table-hardening INTERFACE "$<$<CONFIG:${optimised}>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
+else()
+    message(STATUS "value-table: building without -D_FORTIFY_SOURCE=3: a program that needs it does not compile and link")
 endif()
-list(JOIN optimised "," optimised)
-target_compile_options(value-table-hardening INTERFACE "$<$<CONFIG:${optimised}>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
 
 # Full RELRO: with -z now the GOT that glibc's ifunc choices fill becomes read-only before main.
 foreach(name IN ITEMS relro now noexecstack)
-    if(" ${CMAKE_EXE_LINKER_FLAGS} " MATCHES "[ ,]-z,?${name}[ ,]")
-        continue()
-    endif()
-    string(MAKE_C_IDENTIFIER "VALUE_TABLE_HAVE_z_${name}" have)
-    check_linker_flag(CXX "LINKER:-z,${name}" ${have})
-    if(${have})
+    check_linker_flag(CXX "LINKER:-z,${name}" VALUE_TABLE_Z_${name})
+    if(VALUE_TABLE_Z_${name})
         target_link_options(value-table-hardening INTERFACE "LINKER:-z,${name}")
     else()
-        message(${dropped} "value-table: linking without -z ${name}: the linker turns it down")
+        message(STATUS "value-table: linking without -z ${name}: the linker turns it down")
     endif()
 endforeach()

@@ -1,17 +1,39 @@
 # SPDX-License-Identifier: MIT
-# Almost all of a run is start-up; a static PIE skips loading and relocating the shared C++ runtime.
-# Sets VALUE_TABLE_STATIC_PIE where the toolchain links one.
-set(CMAKE_REQUIRED_FLAGS -fPIE)
-check_linker_flag(CXX -static-pie VALUE_TABLE_HAVE_STATIC_PIE)
-unset(CMAKE_REQUIRED_FLAGS)
-if(NOT VALUE_TABLE_HAVE_STATIC_PIE)
-    message(STATUS "value-table: the toolchain cannot link a static PIE; linking dynamically")
+# Almost all of a run is start-up, and a self-contained program skips loading and relocating the shared
+# C++ runtime: on ELF Linux a static PIE, which keeps address-space randomisation; on Windows a -static
+# link, which needs no DLL beyond Windows' own. Sets VALUE_TABLE_STATIC_PIE where a static PIE links.
+if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+    # A driver may take -static-pie and link something else, so the program it links is read.
+    set(probe ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/value-table-static-pie)
+    try_compile(links SOURCE_FROM_CONTENT static.cpp "int main() {}" COMPILE_DEFINITIONS -fPIE
+                LINK_OPTIONS -static-pie COPY_FILE ${probe} NO_CACHE)
+    if(links AND CMAKE_READELF)
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${CMAKE_READELF} -hlW ${probe} OUTPUT_VARIABLE elf
+                        RESULT_VARIABLE read)
+        if(NOT read EQUAL 0 OR NOT elf MATCHES "Type: +DYN" OR elf MATCHES "INTERP")
+            set(links FALSE)
+        endif()
+    endif()
+    if(NOT links)
+        message(STATUS "value-table: the toolchain cannot link a static PIE; linking dynamically")
+        return()
+    endif()
+    set(VALUE_TABLE_STATIC_PIE ON)
+    target_compile_options(value-table-main PRIVATE -fPIE)
+    # Dropping the unused parts of libc and libstdc++ leaves fewer pages to map at each start.
+    target_link_options(value-table-main INTERFACE -static-pie "LINKER:--gc-sections")
+elseif(WIN32)
+    check_linker_flag(CXX -static VALUE_TABLE_HAVE_STATIC)
+    if(NOT VALUE_TABLE_HAVE_STATIC)
+        message(STATUS "value-table: the toolchain cannot link -static; the program needs the C++ runtime's DLLs")
+        return()
+    endif()
+    target_link_options(value-table-main INTERFACE -static)
+    return()
+else()
+    message(STATUS "value-table: no self-contained link is known for ${CMAKE_SYSTEM_NAME}; linking dynamically")
     return()
 endif()
-set(VALUE_TABLE_STATIC_PIE ON)
-target_compile_options(value-table-main PRIVATE -fPIE)
-# Dropping the unused parts of libc and libstdc++ leaves fewer pages to map at each start.
-target_link_options(value-table-main INTERFACE -static-pie "LINKER:--gc-sections")
 
 # Packed relative relocations leave the start-up fewer to read. A static PIE relocates itself with the
 # libc linked into it, and only glibc 2.36 on reads DT_RELR.

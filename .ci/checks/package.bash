@@ -5,7 +5,7 @@
 # substitution variable is left undefined; lintian finds no error, warning or unused override in the
 # .changes, nor blhc in the log; beside it lies the -dbgsym package; it holds exactly its files; its
 # program writes the table, is a PIE, fully RELRO, with Debian's flags and the project's each once on
-# main.cpp's compile line; its manual page passes mandoc; the changelogs and the page name the
+# main.cpp's compile line (but for -fstack-clash-protection, which no macro shows given); its manual page passes mandoc; the changelogs and the page name the
 # project's version; Built-Using names the glibc source of the installed libc6-dev; the copyright
 # names the LGPL-2.1 of the glibc it embeds; debian/control says Multi-Arch and the CMake it needs.
 # The same .deb passes its autopkgtest, installed in a clean Debian 13 root, and that test fails on a
@@ -65,7 +65,8 @@ read -ra debian_flags <<<"$(cd "$package/value-table" && export DEB_BUILD_MAINT_
     echo "$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)")"
 flags_on "$(compile_line "$obj")" with "${debian_flags[@]}"
 hardened "$obj" "IBT, SHSTK"
-twice=$(compile_line "$obj" | tr ' ' '\n' | sort | uniq -d)
+# -fstack-clash-protection shows in no macro, so it is added where Debian's flags have it too.
+twice=$(compile_line "$obj" | tr ' ' '\n' | sort | uniq -d | grep -vx -- -fstack-clash-protection || true)
 if [[ -n $twice ]]; then
     fail "main.cpp compiled with these flags twice: $twice"
 fi

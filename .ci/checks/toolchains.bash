@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The build asks the toolchain: a flag it refuses is left out with a line, and libc++ builds and passes.
+# A compiler that exits 1 whenever it sees -fstack-clash-protection configures with one line naming
+# that flag, builds without it and writes the table. With CXX=clang++ CXXFLAGS=-stdlib=libc++, the
+# plain build and its tests (BUILDING.md's command) and the README's test command build with libc++,
+# the installed GoogleTest being built for libstdc++, and pass every case.
+# needs: @libcxx @quick-start-packages jq
+# takes: about a minute
+. "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
+begin_check
+
+step "a compiler that refuses -fstack-clash-protection"
+printf '#!/bin/sh\nfor arg; do [ "$arg" = -fstack-clash-protection ] && exit 1; done\nexec g++ "$@"\n' >"$work/g++-refusing"
+chmod +x "$work/g++-refusing"
+cmake -S . -B "$work/refusing" -DCMAKE_CXX_COMPILER="$work/g++-refusing" | tee "$work/refusing.log"
+grep -x -- '-- value-table: building without -fstack-clash-protection: a program that needs it does not compile and link' "$work/refusing.log"
+cmake --build "$work/refusing"
+"$work/refusing/value-table" | is_table "the program built without -fstack-clash-protection"
+flags_on "$(compile_line "$work/refusing")" with -fstack-protector-strong without -fstack-clash-protection
+
+step "libc++: the plain build and its tests, then the README's test command"
+bash -euo pipefail -c "$libcxx_command" 2>&1 | tee "$work/plain.log"
+all_ran "$work/plain.log"
+grep -q 'building it from' "$work/plain.log"
+export CXX=clang++ CXXFLAGS=-stdlib=libc++
+leaves_nothing "$test_command" 2>&1 | tee "$work/test.log"
+all_ran "$work/test.log"
+for tree in build out/test; do
+    flags_on "$(compile_line "$tree")" with -stdlib=libc++
+    in_c readelf -dW "$tree/tests/value-table-dynamic" | grep -q 'NEEDED.*\[libc++\.so'
+done
