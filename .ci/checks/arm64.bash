@@ -19,8 +19,9 @@ hardened out/dev-arm64 "BTI, PAC" -mbranch-protection=standard
 step "the arm64 package, cross-built with its tests"
 debian=$(debian_version)
 builder_clone arm64
-(cd "$work/builder/arm64/value-table" && as_builder bash -euo pipefail -c "$cross_package_command") 2>&1 |
-    tee "$work/arm64-package.log"
+# On one line: after a pipeline over lines that holds a subshell, bash numbers the lines one short.
+tree=$work/builder/arm64/value-table
+(cd "$tree" && as_builder bash -euo pipefail -c "$cross_package_command") 2>&1 | tee "$work/arm64-package.log"
 all_ran "$work/arm64-package.log"
 arm64_deb=$work/builder/arm64/value-table_${debian}_arm64.deb
 dpkg-deb -f "$arm64_deb" Architecture | grep -qx arm64
