@@ -6,7 +6,7 @@
 # The checks that a whole run takes, longest first, so that side by side they end about together;
 # those that make a clean root run a clean-root check inside it.
 checks=(testing trixie-unlike package arm64 reprotest i386-buildd workflows bookworm trixie toolchains package-variants
-    windows i386 readme warnings cross-bytes packager-flags release install ci-docs)
+    windows i386 readme warnings cross-bytes ports packager-flags release install ci-docs)
 # Only a clean root runs these, as root, since they install as a newcomer or a contributor would.
 clean_root_checks=(newcomer unlike contributor)
 
@@ -15,9 +15,10 @@ in_c() { LC_ALL=C LANGUAGE= "$@"; }
 
 step() { printf '\n== %s\n' "$*"; }
 
-# Stops the script with a message; in a check, the message says where.
+# Stops the script with a message; in a check's own lines, the message says where, and in a subshell
+# the line of the check that ran it says so.
 fail() {
-    if [[ -n ${check:-} ]]; then
+    if [[ -n ${check:-} ]] && ((BASH_SUBSHELL == 0)); then
         echo "check $check failed at ${BASH_SOURCE[1]}:${BASH_LINENO[0]}: $*" >&2
         failed_at=yes
     else
@@ -99,6 +100,7 @@ read_commands() {
     arm64_command=$(doc_line BUILDING.md arm64 '^cmake --workflow ')
     i386_command=$(doc_line BUILDING.md i386 '^cmake --workflow ')
     windows_command=$(doc_line BUILDING.md windows '^cmake ')
+    mips64el_command=$(doc_line BUILDING.md mips64el '^cmake ')
     libcxx_command=$(doc_line BUILDING.md libcxx '^CXX=clang\+\+ ')
     # HACKING.md's list of what a contributor runs before sending a change, one command a row.
     mapfile -t contributor_checks < <(doc_block HACKING.md contributor-checks | sed -n 's/^| `\([^`]*\)` |.*/\1/p')

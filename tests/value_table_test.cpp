@@ -271,6 +271,7 @@ TEST(ErrorMessage, IsOneWrite)
     }
 }
 
+#ifdef VALUE_TABLE_TEST_FAULT
 std::string first(std::size_t bytes)
 {
     return std::string(kTable.substr(0, bytes));
@@ -313,6 +314,7 @@ std::vector<Failure> regular_file()
 }
 
 INSTANTIATE_TEST_SUITE_P(RegularFile, WriteFailure, testing::ValuesIn(regular_file()), ByName{});
+#endif
 
 // Short of memory, glibc leaves standard output unbuffered and a line goes out in pieces, which
 // breaks the promise that lets many runs write into one pipe. Under every limit a run either fails
@@ -455,9 +457,12 @@ TEST_P(Memcheck, FindsNoErrorAndChangesNothing)
 std::vector<Failure> memcheck_runs()
 {
     std::vector<Failure> runs{Failure{"WholeTable", Output::Pipe, Sigpipe::Default, success(), {}}};
-    for (const std::vector<Failure>& failures : {standard_output(), regular_file()}) {
-        runs.insert(runs.end(), failures.begin(), failures.end());
-    }
+    const std::vector<Failure> failures = standard_output();
+    runs.insert(runs.end(), failures.begin(), failures.end());
+#ifdef VALUE_TABLE_TEST_FAULT
+    const std::vector<Failure> faults = regular_file();
+    runs.insert(runs.end(), faults.begin(), faults.end());
+#endif
     return runs;
 }
 

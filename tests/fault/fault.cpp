@@ -34,21 +34,65 @@
 
 namespace {
 
-// A filter that checked another machine's calls would let every call through, so an unknown one is an error.
-#if defined(__x86_64__) && !defined(__ILP32__)
-constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
+// A filter that checked another machine's calls would let every call through, so the machine is named
+// as the kernel's audit header names it, from the compiler's own macros; one it does not know is an
+// error, and the build leaves the fault cases out.
+#if defined(__x86_64__)
+constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64; // x32 too, whose calls carry __X32_SYSCALL_BIT
 #elif defined(__i386__)
 constexpr std::uint32_t kArch = AUDIT_ARCH_I386;
 #elif defined(__aarch64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
 #elif defined(__arm__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr std::uint32_t kArch = AUDIT_ARCH_ARM;
+#elif defined(__arm__)
+constexpr std::uint32_t kArch = AUDIT_ARCH_ARMEB;
 #elif defined(__s390x__)
 constexpr std::uint32_t kArch = AUDIT_ARCH_S390X;
+#elif defined(__s390__)
+constexpr std::uint32_t kArch = AUDIT_ARCH_S390;
 #elif defined(__powerpc64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr std::uint32_t kArch = AUDIT_ARCH_PPC64LE;
+#elif defined(__powerpc64__)
+constexpr std::uint32_t kArch = AUDIT_ARCH_PPC64;
+#elif defined(__powerpc__)
+constexpr std::uint32_t kArch = AUDIT_ARCH_PPC;
 #elif defined(__riscv) && __riscv_xlen == 64
 constexpr std::uint32_t kArch = AUDIT_ARCH_RISCV64;
+#elif defined(__riscv) && __riscv_xlen == 32
+constexpr std::uint32_t kArch = AUDIT_ARCH_RISCV32;
+#elif defined(__mips__) && _MIPS_SIM == _ABI64 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr std::uint32_t kArch = AUDIT_ARCH_MIPSEL64;
+#elif defined(__mips__) && _MIPS_SIM == _ABI64
+constexpr std::uint32_t kArch = AUDIT_ARCH_MIPS64;
+#elif defined(__mips__) && _MIPS_SIM == _ABIN32 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr std::uint32_t kArch = AUDIT_ARCH_MIPSEL64N32;
+#elif defined(__mips__) && _MIPS_SIM == _ABIN32
+constexpr std::uint32_t kArch = AUDIT_ARCH_MIPS64N32;
+#elif defined(__mips__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr std::uint32_t kArch = AUDIT_ARCH_MIPSEL;
+#elif defined(__mips__)
+constexpr std::uint32_t kArch = AUDIT_ARCH_MIPS;
+#elif defined(__sparc__) && defined(__arch64__)
+constexpr std::uint32_t kArch = AUDIT_ARCH_SPARC64;
+#elif defined(__sparc__)
+constexpr std::uint32_t kArch = AUDIT_ARCH_SPARC;
+#elif defined(__hppa__) && defined(__LP64__)
+constexpr std::uint32_t kArch = AUDIT_ARCH_PARISC64;
+#elif defined(__hppa__)
+constexpr std::uint32_t kArch = AUDIT_ARCH_PARISC;
+#elif defined(__m68k__)
+constexpr std::uint32_t kArch = AUDIT_ARCH_M68K;
+#elif defined(__alpha__)
+constexpr std::uint32_t kArch = AUDIT_ARCH_ALPHA;
+#elif defined(__sh__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr std::uint32_t kArch = AUDIT_ARCH_SHEL;
+#elif defined(__sh__)
+constexpr std::uint32_t kArch = AUDIT_ARCH_SH;
+#elif defined(__loongarch__) && __loongarch_grlen == 64
+constexpr std::uint32_t kArch = AUDIT_ARCH_LOONGARCH64;
+#elif defined(__ia64__)
+constexpr std::uint32_t kArch = AUDIT_ARCH_IA64;
 #else
 #error "fault: no seccomp audit architecture is known for this machine"
 #endif
