@@ -221,6 +221,25 @@ as_builder() {
         HOME="$work/builder" CMAKE_EXPORT_COMPILE_COMMANDS=ON DEB_BUILD_OPTIONS="$DEB_BUILD_OPTIONS" "$@"
 }
 
+# What a package's program embeds, said the way Debian policy 4.7.0 asks: glibc linked dynamically,
+# with Depends on libc6 and no Built-Using, and libstdc++ inside, whose gcc source Static-Built-Using
+# names at the version of the package that holds the libstdc++.a that $2 links.
+embeds_gcc_alone() {
+    local deb=$1 cxx=$2 program=$3 holder sources
+    in_c readelf -dW "$program" >"$work/dynamic"
+    grep -q 'NEEDED.*\[libc\.so\.6\]' "$work/dynamic"
+    if grep 'NEEDED.*\[libstdc++\|NEEDED.*\[libgcc_s' "$work/dynamic"; then
+        fail "$program needs a shared C++ runtime"
+    fi
+    dpkg-deb -f "$deb" Depends | grep -q 'libc6 (>= '
+    [[ -z $(dpkg-deb -f "$deb" Built-Using) ]]
+    holder=$(in_c dpkg-query --search "$(realpath "$("$cxx" -print-file-name=libstdc++.a)")")
+    sources=$(in_c dpkg-query -W -f='${source:Package} (= ${source:Version}), ${Built-Using}' "${holder%%: *}")
+    echo "$deb: Static-Built-Using: $(dpkg-deb -f "$deb" Static-Built-Using); $holder is built from $sources"
+    [[ $(dpkg-deb -f "$deb" Static-Built-Using) =~ ^gcc-[0-9]+\ \(=\ [^\)]*\)$ ]]
+    [[ ", $sources," == *", $(dpkg-deb -f "$deb" Static-Built-Using),"* ]]
+}
+
 # main.cpp's compile line, as the build ran it, and the object it wrote.
 compile_line() {
     jq -er '.[] | select(.command | test(" -o [^ ]*value-table-main\\.dir/")) | .command' "$1/compile_commands.json"

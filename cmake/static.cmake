@@ -2,6 +2,20 @@
 # Almost all of a run is start-up, and a self-contained program skips loading and relocating the shared
 # C++ runtime: on ELF Linux a static PIE, which keeps address-space randomisation; on Windows a -static
 # link, which needs no DLL beyond Windows' own. Sets VALUE_TABLE_STATIC_PIE where a static PIE links.
+# A distribution links the C library as every program does, so that its fixes reach the program
+# without a rebuild, and can still keep inside the C++ runtime, which most of a dynamic start loads.
+if(NOT VALUE_TABLE_STATIC)
+    set(CMAKE_REQUIRED_LINK_OPTIONS -static-libstdc++ -static-libgcc)
+    check_cxx_source_compiles("#include <iostream>
+int main() { std::cout << 1.5 << std::endl; }" VALUE_TABLE_HAVE_STATIC_RUNTIME)
+    unset(CMAKE_REQUIRED_LINK_OPTIONS)
+    if(VALUE_TABLE_HAVE_STATIC_RUNTIME)
+        target_link_options(value-table-main INTERFACE -static-libstdc++ -static-libgcc)
+    else()
+        message(STATUS "value-table: the toolchain cannot link libstdc++ and libgcc statically; linking them dynamically")
+    endif()
+    return()
+endif()
 if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
     # A driver may take -static-pie and link something else, so the program it links is read.
     set(probe ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/value-table-static-pie)

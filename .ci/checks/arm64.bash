@@ -2,10 +2,10 @@
 # SPDX-License-Identifier: MIT
 # arm64: the whole suite under qemu, and the cross-built package, whose own build runs every case.
 # BUILDING.md's dev-arm64 workflow passes every case under qemu-aarch64; its program writes the table
-# and is hardened for BTI and PAC. BUILDING.md's cross package command, with its
-# tests, runs every case under qemu; the package is arm64's, lintian-clean, its program writes the
-# table under qemu, and its Built-Using names the glibc that the cross toolchain's package was built
-# from.
+# and is hardened for BTI and PAC. BUILDING.md's cross package command, with its tests, runs every
+# case under qemu; the package is arm64's, lintian-clean, its program writes the table under qemu,
+# and, as the native package's, it embeds libstdc++ alone and names the gcc source of the cross
+# toolchain's libstdc++ (in that package's own Built-Using) in Static-Built-Using.
 # needs: root builder build-deps:arm64 @arm64 @package-tools jq
 # takes: about 1½ minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
@@ -27,8 +27,5 @@ arm64_deb=$work/builder/arm64/value-table_${debian}_arm64.deb
 dpkg-deb -f "$arm64_deb" Architecture | grep -qx arm64
 lintian --fail-on error,warning "$work/builder/arm64/value-table_${debian}_arm64.changes"
 dpkg-deb -x "$arm64_deb" "$work/arm64"
-qemu-aarch64 "$work/arm64/usr/bin/value-table" | is_table "the arm64 package's program"
-# The cross toolchain's libc.a comes from the glibc that its own package names.
-built_using=$(dpkg-deb -f "$arm64_deb" Built-Using)
-echo "$arm64_deb: Built-Using: $built_using"
-[[ $built_using == "$(dpkg-query -W -f='${Built-Using}' libc6-dev-arm64-cross | grep -o 'glibc (= [^)]*)')" ]]
+qemu-aarch64 -L /usr/aarch64-linux-gnu "$work/arm64/usr/bin/value-table" | is_table "the arm64 package's program"
+embeds_gcc_alone "$arm64_deb" aarch64-linux-gnu-g++ "$work/arm64/usr/bin/value-table"

@@ -1,25 +1,37 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The dynamic profile and DEB_BUILD_OPTIONS give the packages that they say.
-# The pkg.value-table.dynamic profile gives a lintian-clean package with Depends, no Built-Using and no
-# lintian override; DEB_BUILD_OPTIONS='nocheck nostrip parallel=3' runs no case, makes no -dbgsym
-# package, keeps the symbols and builds with -j3.
+# The package is the same with lintian installed or not, and DEB_BUILD_OPTIONS give what they say.
+# Built with lintian installed, and with it hidden from dpkg and from PATH, the package is the same
+# file; DEB_BUILD_OPTIONS='nocheck nostrip parallel=3' runs no case, makes no -dbgsym package, keeps
+# the symbols and builds with -j3.
 # needs: root builder build-deps @package-tools @quick-start-packages
 # takes: about half a minute
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
 debian=$(debian_version)
-step "the dynamic package: Depends, and no Built-Using or lintian override"
-builder_clone dynamic
-(cd "$work/builder/dynamic/value-table" && as_builder bash -euo pipefail -c "$package_command -Ppkg.value-table.dynamic")
-dynamic_deb=$work/builder/dynamic/value-table_${debian}_$arch.deb
-lintian -I --fail-on error,warning "$work/builder/dynamic/value-table_${debian}_$arch.changes"
-dpkg-deb -f "$dynamic_deb" Depends | grep -q 'libc6 (>= '
-[[ -z $(dpkg-deb -f "$dynamic_deb" Built-Using) ]]
-if in_c dpkg-deb -c "$dynamic_deb" | grep -q 'lintian/overrides'; then
-    fail "$dynamic_deb: a lintian override, which only the static program needs"
-fi
+step "the same package whether lintian is installed or not"
+# lintian is hidden from dpkg's database and from PATH, in a mount namespace of that build's own.
+cp -a /var/lib/dpkg "$work/dpkg"
+awk -v RS= -v ORS='\n\n' '!/^Package: lintian\n/' /var/lib/dpkg/status >"$work/dpkg/status"
+mkdir "$work/empty"
+for build in seen hidden; do
+    builder_clone "$build"
+done
+(cd "$work/builder/seen/value-table" && as_builder env DEB_BUILD_OPTIONS="nocheck parallel=$threads" bash -euo pipefail -c "$package_command") >"$work/seen.log" 2>&1
+root "hiding lintian" unshare --mount --propagation private bash -euo pipefail -c '
+    mount --bind "$1/dpkg" /var/lib/dpkg
+    mount --bind /dev/null /usr/bin/lintian
+    mount --bind "$1/empty" /usr/share/lintian
+    if dpkg-query -W lintian 2>/dev/null || lintian --version 2>/dev/null; then
+        echo "lintian is not hidden" >&2
+        exit 1
+    fi
+    cd "$1/builder/hidden/value-table"
+    runuser -u value-table-rebuild -- env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$1/builder" DEB_BUILD_OPTIONS="nocheck parallel=$3" \
+        bash -euo pipefail -c "$2"' hide "$work" "$package_command" "$threads" >"$work/hidden.log" 2>&1
+cmp "$work/builder/seen/value-table_${debian}_$arch.deb" "$work/builder/hidden/value-table_${debian}_$arch.deb"
+echo "the same .deb, with lintian and without: $(sha256sum <"$work/builder/seen/value-table_${debian}_$arch.deb")"
 
 step "the package with DEB_BUILD_OPTIONS='nocheck nostrip parallel=3'"
 builder_clone options

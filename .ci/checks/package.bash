@@ -6,8 +6,10 @@
 # .changes, nor blhc in the log; beside it lies the -dbgsym package; it holds exactly its files; its
 # program writes the table, is a PIE, fully RELRO, with Debian's flags and the project's each once on
 # main.cpp's compile line (but for -fstack-clash-protection, which no macro shows given); its manual page passes mandoc; the changelogs and the page name the
-# project's version; Built-Using names the glibc source of the installed libc6-dev; the copyright
-# names the LGPL-2.1 of the glibc it embeds; debian/control says Multi-Arch and the CMake it needs.
+# project's version; it needs libc.so.6 and no shared C++ runtime, Depends on libc6, has no
+# Built-Using, and its Static-Built-Using names the gcc source of the libstdc++ linked in; the
+# copyright names the GPL-3 of the runtime it embeds; debian/control says Multi-Arch and the CMake it
+# needs.
 # The same .deb passes its autopkgtest, installed in a clean Debian 13 root, and that test fails on a
 # program that writes eleven lines.
 # needs: root builder build-deps @package-tools @quick-start-packages jq blhc mandoc mmdebstrap autopkgtest
@@ -54,7 +56,7 @@ mandoc -Tlint -W warning "$work/unpacked/usr/share/man/man1/value-table.1.gz"
 zcat "$work/unpacked/usr/share/doc/value-table/changelog.Debian.gz" | head -n 1 | grep -q "^value-table ($version-[0-9]*) "
 zcat "$work/unpacked/usr/share/doc/value-table/changelog.gz" | grep -q "^## \[$version\] - "
 zcat "$work/unpacked/usr/share/man/man1/value-table.1.gz" | grep -q "^\.TH VALUE-TABLE 1 [0-9-]* \"value-table $version\""
-grep -q 'LGPL-2\.1' "$work/unpacked/usr/share/doc/value-table/copyright"
+grep -q 'GPL-3' "$work/unpacked/usr/share/doc/value-table/copyright"
 [[ $(dpkg-deb -f "$deb" Multi-Arch) == foreign ]]
 grep -q '^Build-Depends: cmake (>= 3\.25),$' debian/control
 
@@ -70,11 +72,7 @@ twice=$(compile_line "$obj" | tr ' ' '\n' | sort | uniq -d | grep -vx -- -fstack
 if [[ -n $twice ]]; then
     fail "main.cpp compiled with these flags twice: $twice"
 fi
-# A static package names the glibc source it embeds, at the version of the libc6-dev it was linked
-# from.
-built_using=$(dpkg-deb -f "$deb" Built-Using)
-echo "$deb: Built-Using: $built_using"
-[[ $built_using == "glibc (= $(dpkg-query -W -f='${source:Version}' "libc6-dev:$arch"))" ]]
+embeds_gcc_alone "$deb" g++ "$work/unpacked/usr/bin/value-table"
 
 step "the autopkgtest, on this package installed in a clean Debian 13 root"
 if ! wait "$testbed"; then
