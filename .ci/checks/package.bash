@@ -26,8 +26,9 @@ step "the package, from the release tarball"
 bash -euo pipefail -c "$dist_command" >/dev/null
 package=$work/builder/package
 mkdir -p "$package"
-tar -xzf "build/value-table-$version.tar.gz" -C "$package"
-mv "$package/value-table-$version" "$package/value-table"
+tarball=$(echo build/value-table-*.tar.gz)
+tar -xzf "$tarball" -C "$package"
+mv "$package/$(basename "$tarball" .tar.gz)" "$package/value-table"
 root "building as another user" chown -R value-table-rebuild: "$work/builder"
 (cd "$package/value-table" && as_builder bash -euo pipefail -c "$package_command") 2>&1 | tee "$package/build.log"
 all_ran "$package/build.log"
