@@ -37,7 +37,7 @@ namespace {
 // A filter that checked another machine's calls would let every call through, so the machine is named
 // as the kernel's audit header names it, from the compiler's own macros; one it does not know is an
 // error, and the build leaves the fault cases out.
-#if defined(__x86_64__)
+#ifdef __x86_64__
 constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64; // x32 too, whose calls carry __X32_SYSCALL_BIT
 #elif defined(__i386__)
 constexpr std::uint32_t kArch = AUDIT_ARCH_I386;
