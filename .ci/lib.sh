@@ -330,8 +330,8 @@ leaves_nothing() {
     root "giving a command a /tmp of its own" unshare --mount --propagation private bash -euo pipefail -c '
         mount -t tmpfs -o mode=1777 tmpfs /tmp
         TMPDIR=$1 bash -euo pipefail -c "$2"
-        left=$(ls -A /tmp "$1")
-        if [[ -n $(ls -A /tmp) || -n $(ls -A "$1") ]]; then
+        left=$(ls -A /tmp; ls -A "$1")
+        if [[ -n $left ]]; then
             echo "$2 left behind, in /tmp and \$TMPDIR: $left" >&2
             exit 1
         fi' leaves-nothing "$scratch" "$1"
