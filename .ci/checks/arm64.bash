@@ -25,7 +25,7 @@ tree=$work/builder/arm64/value-table
 all_ran "$work/arm64-package.log"
 arm64_deb=$work/builder/arm64/value-table_${debian}_arm64.deb
 dpkg-deb -f "$arm64_deb" Architecture | grep -qx arm64
-lintian --fail-on error,warning "$work/builder/arm64/value-table_${debian}_arm64.changes"
+lintian_clean "$work/builder/arm64/value-table_${debian}_arm64.changes"
 dpkg-deb -x "$arm64_deb" "$work/arm64"
 qemu-aarch64 -L /usr/aarch64-linux-gnu "$work/arm64/usr/bin/value-table" | is_table "the arm64 package's program"
 embeds_gcc_alone "$arm64_deb" aarch64-linux-gnu-g++ "$work/arm64/usr/bin/value-table"

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # The Debian package, built once from the release tarball by an ordinary user, passes as Debian checks it.
 # BUILDING.md's package command, in the unpacked release tarball: every case runs and passes, and no
-# substitution variable is left undefined; lintian finds no error, warning or unused override in the
-# .changes, nor blhc in the log; beside it lies the -dbgsym package; it holds exactly its files; its
+# substitution variable is left undefined; lintian finds no error, warning (but the first upload's
+# missing ITP bug, see lintian_clean) or unused override in the .changes, nor blhc in the log; beside
+# it lies the -dbgsym package; it holds exactly its files; its
 # program writes the table, is a PIE, fully RELRO, with Debian's flags and the project's each once on
 # main.cpp's compile line (but for -fstack-clash-protection, which no macro shows given); its manual page passes mandoc; the changelogs and the page name the
 # project's version; it needs libc.so.6 and no shared C++ runtime, Depends on libc6, has no
@@ -37,7 +38,7 @@ if grep -n 'substitution variable .* used, but is not defined' "$package/build.l
 fi
 changes=$package/value-table_${debian}_$arch.changes
 deb=$package/value-table_${debian}_$arch.deb
-lintian -I --fail-on error,warning "$changes" | tee "$work/lintian.log"
+lintian_clean "$changes" | tee "$work/lintian.log"
 if grep -q 'unused-override' "$work/lintian.log"; then
     fail "lintian: the package carries an override that lintian does not use"
 fi

@@ -53,7 +53,7 @@ done
 for tree in used clean; do
     step "the source package, in the $tree tree"
     (cd "$work/$tree/value-table" && bash -euo pipefail -c "$source_package_commands")
-    lintian -I --fail-on error,warning "$work/$tree/value-table_${debian}_source.changes"
+    lintian_clean "$work/$tree/value-table_${debian}_source.changes"
 done
 cmp "$tarball" "$work/clean/value-table_$version.orig.tar.gz"
 for file in "value-table_$version.orig.tar.gz" "value-table_$debian.debian.tar.xz"; do
