@@ -206,17 +206,23 @@ begin_check() {
 # The Debian package's version, with its revision, which names its files.
 debian_version() { dpkg-parsechangelog -l "$clone/debian/changelog" -SVersion; }
 
-# lintian's verdict on the packages that the .changes $@ lists: no error or warning, infos shown. A
-# first upload closes the bug that announced it (an ITP); none is filed yet, so while debian/changelog's
-# one entry closes nothing, lintian's warning that it closes nothing is let pass, and said so.
+# lintian's verdict on the packages that the .changes $@ lists, infos shown: no error or warning, and
+# no override that it does not use, but the one for Static-Built-Using, a field that a newer lintian
+# knows. A first upload closes the bug that announced it (an ITP); none is filed yet, so while
+# debian/changelog's one entry closes nothing, lintian's warning that it closes nothing is let pass,
+# and said so.
 lintian_clean() {
-    local closes let_pass=()
+    local closes let_pass=() log
     closes=$(dpkg-parsechangelog -l debian/changelog -SCloses)
     if [[ -z $closes ]]; then
         echo "lintian: initial-upload-closes-no-bugs let pass: no ITP bug is filed for the first upload yet"
         let_pass=(--suppress-tags initial-upload-closes-no-bugs)
     fi
-    lintian -I --fail-on error,warning "${let_pass[@]}" "$@"
+    log=$(mktemp -p "$work" lintian.XXXXXX)
+    lintian -I --fail-on error,warning "${let_pass[@]}" "$@" | tee "$log"
+    if grep 'unused-override' "$log" | grep -v 'unused-override unknown-field Static-Built-Using'; then
+        fail "lintian: the package carries an override that lintian does not use"
+    fi
 }
 
 # Another fresh clone of the committed HEAD, at $1.

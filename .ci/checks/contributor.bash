@@ -48,11 +48,7 @@ if ! wait "$package"; then
     fail "BUILDING.md's package command failed; its log: $work/package.log"
 fi
 all_ran "$work/package.log"
-lintian_clean /home/contributor/value-table_*.changes | tee "$work/lintian.log"
-# The one override is for a lintian that does not know Static-Built-Using yet, which a newer one does.
-if grep 'unused-override' "$work/lintian.log" | grep -v 'unused-override unknown-field Static-Built-Using'; then
-    fail "lintian: the package carries an override that lintian does not use"
-fi
+lintian_clean /home/contributor/value-table_*.changes
 dpkg-deb -x /home/contributor/value-table_*.deb "$work/unpacked"
 "$work/unpacked/usr/bin/value-table" | is_table "the package's program"
 

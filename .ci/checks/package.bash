@@ -38,10 +38,7 @@ if grep -n 'substitution variable .* used, but is not defined' "$package/build.l
 fi
 changes=$package/value-table_${debian}_$arch.changes
 deb=$package/value-table_${debian}_$arch.deb
-lintian_clean "$changes" | tee "$work/lintian.log"
-if grep -q 'unused-override' "$work/lintian.log"; then
-    fail "lintian: the package carries an override that lintian does not use"
-fi
+lintian_clean "$changes"
 in_c blhc --all --debian "$package/build.log"
 test -f "$package/value-table-dbgsym_${debian}_$arch.deb"
 in_c dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/packaged"
