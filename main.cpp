@@ -33,7 +33,7 @@ int main()
     if (!cout || close(STDOUT_FILENO) != 0) {
         const int error = errno;
         // Not perror(3), which needs 8 KiB of stack for an unbuffered stderr, and not strerror(3), which
-        // allocates for an errno that glibc has no name for: the line is built here, and is one write.
+        // allocates for an errno that glibc has no name for: the line is built here.
         static array<char, 256> line;
         const string_view prefix = "value-table: write error: ";
         auto* const last = prev(line.end()); // kept for the newline
@@ -50,10 +50,16 @@ int main()
             at = to_chars(copy(unknown.begin(), unknown.end(), at), last, error).ptr;
         }
         *at = '\n';
-        // One write: a pipe takes a line this short whole or not at all, and a second write could only
-        // meet the error that cut the first one short. Where stderr takes none of it, the status speaks.
-        [[maybe_unused]] const ssize_t wrote =
-            write(STDERR_FILENO, line.data(), static_cast<size_t>(next(at) - line.begin()));
+        // A pipe takes a line this short in one write, whole; a file that takes part of it gets the rest,
+        // until the line is written or a write fails (SIGXFSZ, where delivered, ends the run there).
+        // Where stderr takes none of it, the status speaks.
+        for (const char* rest = line.data(); rest <= at;) {
+            const ssize_t wrote = write(STDERR_FILENO, rest, static_cast<size_t>(next(at) - rest));
+            if (wrote <= 0) {
+                break;
+            }
+            rest += wrote;
+        }
         return 1;
     }
     return 0;

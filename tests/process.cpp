@@ -328,6 +328,46 @@ void print_bytes(const std::string& bytes, std::ostream& os)
     os << '"';
 }
 
+// One of the child's outputs, descriptor `fd`, made as `output` says: the end the child holds in
+// `child_end`, and what is read of it in `text`, with each read in `records` for Output::Packets.
+struct Attached {
+    int fd;
+    Output output;
+    Fd* child_end;
+    std::string* text;
+    std::vector<std::string>* records;
+};
+
+void attach(const Attached& each, FileActions& actions, std::vector<Stream>& streams)
+{
+    switch (each.output) {
+    case Output::Pipe:
+    case Output::Packets: {
+        Ends ends = each.output == Output::Pipe ? make_pipe() : make_packet_pair();
+        *each.child_end = std::move(ends.write);
+        actions.dup(each.child_end->get(), each.fd);
+        streams.push_back({std::move(ends.read), each.text, each.output == Output::Packets ? each.records : nullptr});
+        break;
+    }
+    case Output::DevFull:
+        actions.open(each.fd, "/dev/full", O_WRONLY);
+        break;
+    case Output::Closed:
+        actions.close(each.fd);
+        break;
+    case Output::File:
+        *each.child_end = make_temporary_file();
+        actions.dup(each.child_end->get(), each.fd);
+        break;
+    case Output::PipeWithoutReader: {
+        Ends ends = make_pipe();
+        *each.child_end = std::move(ends.write); // the read end closes as `ends` goes
+        actions.dup(each.child_end->get(), each.fd);
+        break;
+    }
+    }
+}
+
 } // namespace
 
 bool operator==(const Seen& a, const Seen& b)
@@ -379,40 +419,16 @@ Run run(const std::string& program, const Launch& launch)
 
     Run result;
     std::vector<Stream> streams;
-    switch (launch.output) {
-    case Output::Pipe:
-    case Output::Packets: {
-        Ends out = launch.output == Output::Pipe ? make_pipe() : make_packet_pair();
-        child_out = std::move(out.write);
-        actions.dup(child_out.get(), STDOUT_FILENO);
-        streams.push_back(
-            {std::move(out.read), &result.seen.out, launch.output == Output::Packets ? &result.records : nullptr});
-        break;
+    Fd child_err;
+    const std::array<Attached, 2> attached{
+        {{STDOUT_FILENO, launch.output, &child_out, &result.seen.out, &result.records},
+         {STDERR_FILENO, launch.error, &child_err, &result.seen.err, &result.error_records}}};
+    for (const Attached& each : attached) {
+        attach(each, actions, streams);
     }
-    case Output::DevFull:
-        actions.open(STDOUT_FILENO, "/dev/full", O_WRONLY);
-        break;
-    case Output::Closed:
-        actions.close(STDOUT_FILENO);
-        break;
-    case Output::File:
-        child_out = make_temporary_file();
-        actions.dup(child_out.get(), STDOUT_FILENO);
-        break;
-    case Output::PipeWithoutReader: {
-        Ends out = make_pipe();
-        child_out = std::move(out.write); // the read end closes as `out` goes
-        actions.dup(child_out.get(), STDOUT_FILENO);
-        break;
-    }
-    }
-
-    Ends err = launch.error_packets ? make_packet_pair() : make_pipe();
-    actions.dup(err.write.get(), STDERR_FILENO);
     if (!launch.directory.empty()) {
         actions.chdir(launch.directory);
     }
-    streams.push_back({std::move(err.read), &result.seen.err, launch.error_packets ? &result.error_records : nullptr});
 
     std::vector<std::string> argv_strings = launch.wrapper;
     argv_strings.push_back(program);
@@ -430,11 +446,12 @@ Run run(const std::string& program, const Launch& launch)
                     "posix_spawn");
     }
     // Only the child may hold its ends now, so each stream ends when the child does. Standard input
-    // stays open here, to see afterwards what the child left of it.
-    if (launch.output != Output::File) {
-        child_out.reset();
+    // stays open here, to see afterwards what the child left of it, and a file to read it back.
+    for (const Attached& each : attached) {
+        if (each.output != Output::File) {
+            each.child_end->reset();
+        }
     }
-    err.write.reset();
 
     drain(streams);
     int status = 0;
@@ -445,8 +462,10 @@ Run run(const std::string& program, const Launch& launch)
     }
     result.seen.ending = describe(status);
     result.unread = unread(launch, child_in.get());
-    if (launch.output == Output::File) {
-        result.seen.out = read_file(child_out.get());
+    for (const Attached& each : attached) {
+        if (each.output == Output::File) {
+            *each.text = read_file(each.child_end->get());
+        }
     }
     return result;
 }

@@ -182,6 +182,7 @@ struct Failure {
     Sigpipe sigpipe;
     Seen seen;
     std::vector<std::string> fault; // how tests/fault/fault.cpp makes the output fail, if it does
+    Output error = Output::Pipe;    // standard error
 };
 
 void PrintTo(const Failure& f, std::ostream* os)
@@ -196,6 +197,7 @@ Launch failing(const Failure& failure, const std::vector<std::string>& tool = {}
 {
     Launch launch;
     launch.output = failure.output;
+    launch.error = failure.error;
     launch.sigpipe = failure.sigpipe;
     if (!failure.fault.empty()) {
         launch.wrapper = {built::fault};
@@ -240,6 +242,40 @@ std::vector<Failure> standard_output()
 
 INSTANTIATE_TEST_SUITE_P(StandardOutput, WriteFailure, testing::ValuesIn(standard_output()), ByName{});
 
+constexpr std::string_view kFull = "value-table: write error: No space left on device\n";
+
+// Standard output full, and standard error as `error` makes it.
+Failure on_full(const char* name, Output error, Sigpipe sigpipe, Seen seen, std::vector<std::string> fault = {})
+{
+    return {name, Output::DevFull, sigpipe, std::move(seen), std::move(fault), error};
+}
+
+// Where standard error takes no line, or only part of it: the status still says 1, and a signal that
+// the system delivers for standard error ends the run as it does for standard output.
+std::vector<Failure> standard_error()
+{
+    std::vector<Failure> failures{
+        on_full("ErrorClosed", Output::Closed, Sigpipe::Default, {"", "", "exit 1"}),
+        on_full("ErrorDeviceFull", Output::DevFull, Sigpipe::Default, {"", "", "exit 1"}),
+        on_full("ErrorReaderGoneSigpipeDefault", Output::PipeWithoutReader, Sigpipe::Default,
+                {"", "", "signal SIGPIPE"}),
+        on_full("ErrorReaderGoneSigpipeIgnored", Output::PipeWithoutReader, Sigpipe::Ignored, {"", "", "exit 1"})};
+#ifdef VALUE_TABLE_TEST_FAULT
+    // A file that takes part of the line a write gets the rest in the writes that follow, up to the
+    // file-size limit, which ends the run as it does for standard output.
+    const std::string part(kFull.substr(0, 20));
+    failures.push_back(on_full("ErrorTakesFiveBytesAWrite", Output::File, Sigpipe::Default,
+                               {"", std::string(kFull), "exit 1"}, {"short", "2", "5"}));
+    failures.push_back(on_full("ErrorSizeLimitSigxfszDefault", Output::File, Sigpipe::Default,
+                               {"", part, "signal SIGXFSZ"}, {"fsize", "20", "default"}));
+    failures.push_back(on_full("ErrorSizeLimitSigxfszIgnored", Output::File, Sigpipe::Default, {"", part, "exit 1"},
+                               {"fsize", "20", "ignore"}));
+#endif
+    return failures;
+}
+
+INSTANTIATE_TEST_SUITE_P(StandardError, WriteFailure, testing::ValuesIn(standard_error()), ByName{});
+
 // The program never sets the locale, so its message is the C library's English in any language.
 TEST(ErrorMessage, IsTheCLibrarysEnglishWhateverTheLocale)
 {
@@ -262,8 +298,8 @@ TEST(ErrorMessage, IsOneWrite)
 {
     Launch launch;
     launch.output = Output::DevFull;
-    launch.error_packets = true;
-    const std::string line = "value-table: write error: No space left on device\n";
+    launch.error = Output::Packets;
+    const std::string line(kFull);
     for (const char* program : kBuilds) {
         const process::Run result = run(program, launch);
         EXPECT_EQ(result.error_records, std::vector<std::string>{line}) << program;
@@ -271,7 +307,15 @@ TEST(ErrorMessage, IsOneWrite)
     }
 }
 
-#ifdef VALUE_TABLE_TEST_FAULT
+#ifndef VALUE_TABLE_TEST_FAULT
+// A case left out is one that did not run, so it shows as skipped, which CI fails on, and says which.
+TEST(FaultLauncher, IsBuilt)
+{
+    GTEST_SKIP() << "the fault launcher was not built for this machine, so the cases of a failing close or write, "
+                    "a file-size limit, a file that takes a few bytes a write, and the memory and stack sweeps "
+                    "are left out";
+}
+#else
 std::string first(std::size_t bytes)
 {
     return std::string(kTable.substr(0, bytes));
@@ -310,7 +354,9 @@ std::vector<Failure> regular_file()
             on_a_file("SizeLimitSigxfszBlocked", {"fsize", "40", "block"},
                       {first(40), "value-table: write error: File too large\n", "exit 1"}),
             on_a_file("SizeLimitSigxfszDefault", {"fsize", "40", "default"}, {first(40), "", "signal SIGXFSZ"}),
-            on_a_file("SizeLimitJustFits", {"fsize", "140", "default"}, success())};
+            on_a_file("SizeLimitJustFits", {"fsize", "140", "default"}, success()),
+            // A file system may take part of a write; the rest of the line follows in the next.
+            on_a_file("TakesFiveBytesAWrite", {"short", "1", "5"}, success())};
 }
 
 INSTANTIATE_TEST_SUITE_P(RegularFile, WriteFailure, testing::ValuesIn(regular_file()), ByName{});
@@ -457,8 +503,9 @@ TEST_P(Memcheck, FindsNoErrorAndChangesNothing)
 std::vector<Failure> memcheck_runs()
 {
     std::vector<Failure> runs{Failure{"WholeTable", Output::Pipe, Sigpipe::Default, success(), {}}};
-    const std::vector<Failure> failures = standard_output();
-    runs.insert(runs.end(), failures.begin(), failures.end());
+    for (const std::vector<Failure>& failures : {standard_output(), standard_error()}) {
+        runs.insert(runs.end(), failures.begin(), failures.end());
+    }
 #ifdef VALUE_TABLE_TEST_FAULT
     const std::vector<Failure> faults = regular_file();
     runs.insert(runs.end(), faults.begin(), faults.end());

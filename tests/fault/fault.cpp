@@ -3,22 +3,26 @@
 // that real file systems and limits give, at a chosen point and on every run.
 //   fault close ERRNO PROGRAM [ARG...]     close(1) fails with ERRNO
 //   fault write N ERRNO PROGRAM [ARG...]   the Nth write(1) fails with ERRNO, the others go through
+//   fault short FD BYTES PROGRAM [ARG...]  each write(FD) takes at most BYTES, as a file system may
 //   fault fsize BYTES HOW PROGRAM [ARG...] files may grow to BYTES; SIGXFSZ is HOW: default, ignore, block
 //   fault data BYTES PROGRAM [ARG...]      the data segment and heap may grow to BYTES (RLIMIT_DATA)
 //   fault stack BYTES PROGRAM [ARG...]     the stack may grow to BYTES (RLIMIT_STACK), at the same
 //                                          addresses on every run
 // Under an emulator, PROGRAM is the emulator and the filter sees the guest's calls as the emulator's.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -29,6 +33,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,18 +105,26 @@ constexpr std::uint32_t kArch = AUDIT_ARCH_IA64;
 // The descriptor is the low 32 bits of the first argument, which a big-endian machine keeps second.
 constexpr std::size_t kDescriptor = offsetof(seccomp_data, args[0]) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
 
+// Where this process's own messages go: while it answers its child's writes to standard error, it
+// writes there through another descriptor, which the filter lets through.
+int diagnostics = STDERR_FILENO;
+
+void say(const std::string& message)
+{
+    const std::string line = message + "\n";
+    (void)::write(diagnostics, line.data(), line.size());
+}
+
 [[noreturn]] void die(const char* what)
 {
-    std::perror(what);
+    say(std::string(what) + ": " + std::strerror(errno)); // NOLINT(concurrency-mt-unsafe): one thread
     std::_Exit(125);
 }
 
 [[noreturn]] void usage()
 {
-    (void)std::fputs("usage: fault {close ERRNO | write N ERRNO | fsize BYTES default|ignore|block | data BYTES | "
-                     "stack BYTES} PROGRAM "
-                     "[ARG...]\n",
-                     stderr);
+    say("usage: fault {close ERRNO | write N ERRNO | short FD BYTES | fsize BYTES default|ignore|block | "
+        "data BYTES | stack BYTES} PROGRAM [ARG...]");
     std::_Exit(125);
 }
 
@@ -143,8 +156,8 @@ void no_core_dump()
 }
 
 // Puts this process, and what it execs or forks, under a filter that takes `action` on one system
-// call made on descriptor 1 and lets every other call through. Returns the listener, if there is one.
-int install(long syscall_nr, std::uint32_t action)
+// call made on descriptor `fd` and lets every other call through. Returns the listener, if there is one.
+int install(long syscall_nr, std::uint32_t action, int fd = STDOUT_FILENO)
 {
     std::array<sock_filter, 8> code{{
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
@@ -152,7 +165,7 @@ int install(long syscall_nr, std::uint32_t action)
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(syscall_nr), 0, 2),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kDescriptor),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, STDOUT_FILENO, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(fd), 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_RET | BPF_K, action),
     }};
@@ -168,13 +181,38 @@ int install(long syscall_nr, std::uint32_t action)
     return static_cast<int>(listener);
 }
 
+// What becomes of the child's writes to one descriptor: the nth fails with `error` and the others go
+// through; or, where `most` is not 0, each takes at most `most` bytes, which this process reads from
+// the child and writes itself, through `copy`, a descriptor of the same file outside the filter.
 struct WriteFault {
-    unsigned nth; // counting from 1
-    int error;
+    int fd = STDOUT_FILENO;
+    unsigned nth = 0; // counting from 1
+    int error = 0;
+    unsigned most = 0;
+    int copy = -1;
 };
 
-// Answers each write(1) of the child until it ends: all go on but the nth, which fails. Returns how
-// many there were.
+// Writes, for the child, at most `fault.most` bytes of the write it asked for, and answers with the
+// count or the error. Returns whether the write was cut short.
+bool take_part(const seccomp_notif& request, const WriteFault& fault, seccomp_notif_resp& response)
+{
+    const std::size_t asked = request.data.args[2];
+    std::string bytes(std::min<std::size_t>(asked, fault.most), '\0');
+    iovec here{bytes.data(), bytes.size()};
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the address is the child's, as the kernel gives it
+    iovec there{reinterpret_cast<void*>(request.data.args[1]), bytes.size()};
+    const ssize_t read = process_vm_readv(static_cast<pid_t>(request.pid), &here, 1, &there, 1, 0);
+    const ssize_t wrote = read == -1 ? -1 : ::write(fault.copy, bytes.data(), static_cast<std::size_t>(read));
+    if (wrote == -1) {
+        response.error = -errno;
+    } else {
+        response.val = wrote;
+    }
+    return static_cast<std::size_t>(wrote) < asked;
+}
+
+// Answers each write of the child to the descriptor until it ends, as `fault` says. Returns how many
+// there were, or with `most`, how many it cut short.
 unsigned answer_writes(int listener, const WriteFault& fault, int child_ended)
 {
     unsigned seen = 0;
@@ -198,7 +236,9 @@ unsigned answer_writes(int listener, const WriteFault& fault, int child_ended)
         }
         seccomp_notif_resp response{};
         response.id = request.id;
-        if (++seen == fault.nth) {
+        if (fault.most != 0) {
+            seen += take_part(request, fault, response) ? 1U : 0U;
+        } else if (++seen == fault.nth) {
             response.error = -fault.error;
         } else {
             response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
@@ -210,10 +250,19 @@ unsigned answer_writes(int listener, const WriteFault& fault, int child_ended)
 }
 
 // A filter cannot count, so the child's writes are counted here. This process is under the filter
-// too, and never writes to descriptor 1.
-[[noreturn]] void fail_nth_write(const WriteFault& fault, const std::vector<char*>& args, std::size_t from)
+// too, and never writes to the descriptor under it.
+[[noreturn]] void supervise_writes(WriteFault fault, const std::vector<char*>& args, std::size_t from)
 {
-    const int listener = install(SYS_write, SECCOMP_RET_USER_NOTIF); // close-on-exec, so only here
+    if (fault.most != 0) {
+        fault.copy = fcntl(fault.fd, F_DUPFD_CLOEXEC, 3);
+        if (fault.copy == -1) {
+            die("fault: F_DUPFD_CLOEXEC");
+        }
+        if (fault.fd == STDERR_FILENO) {
+            diagnostics = fault.copy;
+        }
+    }
+    const int listener = install(SYS_write, SECCOMP_RET_USER_NOTIF, fault.fd); // close-on-exec, so only here
     const pid_t child = fork();
     if (child == -1) {
         die("fault: fork");
@@ -234,8 +283,13 @@ unsigned answer_writes(int listener, const WriteFault& fault, int child_ended)
         }
     }
     // A run that never met its fault must not pass for one that survived it.
+    if (fault.most != 0 && writes == 0) {
+        say("fault: no write to descriptor " + std::to_string(fault.fd) + " was cut short");
+        std::_Exit(125);
+    }
     if (writes < fault.nth) {
-        (void)std::fprintf(stderr, "fault: the program made %u writes, so write %u never failed\n", writes, fault.nth);
+        say("fault: the program made " + std::to_string(writes) + " writes, so write " + std::to_string(fault.nth) +
+            " never failed");
         std::_Exit(125);
     }
     if (WIFSIGNALED(status)) {
@@ -253,8 +307,7 @@ void limit(int resource, const char* name, unsigned bytes)
 {
     const rlimit to{bytes, bytes};
     if (setrlimit(resource, &to) != 0) {
-        std::perror(name);
-        std::_Exit(125);
+        die(name);
     }
 }
 
@@ -299,7 +352,19 @@ int main(int argc, char** argv)
         exec(args, 3);
     }
     if (mode == "write" && args.size() > 4) {
-        fail_nth_write({number(args[2]), static_cast<int>(number(args[3]))}, args, 4);
+        WriteFault fault;
+        fault.nth = number(args[2]);
+        fault.error = static_cast<int>(number(args[3]));
+        supervise_writes(fault, args, 4);
+    }
+    if (mode == "short" && args.size() > 4) {
+        WriteFault fault;
+        fault.fd = static_cast<int>(number(args[2]));
+        fault.most = number(args[3]);
+        if (fault.most == 0) {
+            usage();
+        }
+        supervise_writes(fault, args, 4);
     }
     if (mode == "fsize" && args.size() > 4) {
         file_size(number(args[2]), args[3]);
