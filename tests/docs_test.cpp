@@ -4,11 +4,13 @@
 #include "built.hpp"
 #include "process.hpp"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <stdlib.h> // NOLINT(modernize-deprecated-headers): POSIX declares mkdtemp there
@@ -22,17 +24,28 @@ struct Example {
     std::string command; // as typed at a shell prompt
     std::string shown;   // what the docs show it writing, standard error and output as they arrive
     std::string where;   // file:line of the command
+    std::string status;  // the exit status that the item it stands in names, if it stands in one
+};
+
+// What a page shows: its examples, and each exit status that it names as an item.
+struct Shown {
+    std::vector<Example> examples;
+    std::vector<std::string> statuses;
 };
 
 // A page of docs, and how its examples are marked: blocks from `opens` to `closes`, in which a line
 // that starts with `prompt` is a command and the lines after it are what it writes. A block with no
-// prompt shows what value-table alone writes.
+// prompt shows what value-table alone writes. In the section headed `statuses`, each item whose tag is
+// `item` then `tag` and a status (`0`, `SIGPIPE`) names that status, and its examples must end in it.
 struct Doc {
     const char* name;
     const char* path;
     const char* opens;
     const char* closes;
     const char* prompt;
+    const char* statuses = "";
+    const char* item = "";
+    const char* tag = "";
 };
 
 bool starts_with(const std::string& line, const std::string& prefix)
@@ -49,23 +62,38 @@ std::string as_shown(std::string line)
     return line + '\n';
 }
 
-std::vector<Example> examples(const Doc& doc)
+Shown shown_in(const Doc& doc)
 {
     std::ifstream in(doc.path);
     if (!in) {
         ADD_FAILURE() << "cannot read " << doc.path;
         return {};
     }
-    std::vector<Example> found;
+    Shown shown;
+    std::vector<Example>& found = shown.examples;
     bool inside = false;
+    bool in_statuses = false;
+    bool tagged = false; // the line before was `item`
+    std::string status;
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
         const std::string where = std::string(doc.path) + ":" + std::to_string(number);
         if (!inside) {
+            // A heading ends the section and its items; a paragraph ends an item.
+            if (starts_with(line, ".SH ")) {
+                in_statuses = *doc.statuses != '\0' && line == doc.statuses;
+                status.clear();
+            } else if (line == ".PP") {
+                status.clear();
+            } else if (in_statuses && tagged && starts_with(line, doc.tag)) {
+                status = line.substr(std::string(doc.tag).size());
+                shown.statuses.push_back(status);
+            }
+            tagged = in_statuses && line == doc.item;
             inside = line == doc.opens;
             if (inside) {
-                found.push_back({"value-table", "", where});
+                found.push_back({"value-table", "", where, status});
             }
         } else if (line == doc.closes) {
             inside = false;
@@ -76,12 +104,32 @@ std::vector<Example> examples(const Doc& doc)
             if (found.back().shown.empty()) {
                 found.pop_back();
             }
-            found.push_back({line.substr(std::string(doc.prompt).size()), "", where});
+            found.push_back({line.substr(std::string(doc.prompt).size()), "", where, status});
         } else {
             found.back().shown += as_shown(line);
         }
     }
-    return found;
+    return shown;
+}
+
+// The last line that a shell's `echo $?` prints for a run that ended with `status`: the number, or for a
+// signal 128 and its number, as sh and bash show it.
+std::string as_echoed(const std::string& status)
+{
+    for (const auto& [name, number] : {std::pair{"SIGPIPE", SIGPIPE}, std::pair{"SIGXFSZ", SIGXFSZ}}) {
+        if (status == name) {
+            return std::to_string(128 + number);
+        }
+    }
+    return status;
+}
+
+std::string last_line(std::string text)
+{
+    if (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    return text.substr(text.rfind('\n') + 1); // from the start where there is one line
 }
 
 // Single quotes for the shell, which take any byte but a single quote as it stands.
@@ -136,17 +184,36 @@ private:
 
 class Docs : public testing::TestWithParam<Doc> {};
 
+// Each example runs in the folder, where what it makes is removed with it.
 TEST_P(Docs, ShowWhatTheProgramWrites)
 {
-    const std::vector<Example> shown = examples(GetParam());
+    const std::vector<Example> shown = shown_in(GetParam()).examples;
     ASSERT_FALSE(shown.empty()) << GetParam().path << " shows no example";
     const FolderWithTheProgram folder;
     process::Launch launch;
     launch.env = std::vector<std::string>{"PATH=" + folder.path() + ":/usr/bin:/bin"};
+    launch.directory = folder.path();
     for (const Example& example : shown) {
         SCOPED_TRACE(example.where + ": $ " + example.command);
         launch.args = {"-c", "exec 2>&1; " + example.command};
         EXPECT_EQ(process::run("/bin/sh", launch).seen, (process::Seen{example.shown, "", "exit 0"}));
+    }
+}
+
+// An exit status that the page names is the one its examples show, and each one it names is shown.
+TEST_P(Docs, NameTheStatusTheirExamplesEndIn)
+{
+    const Shown shown = shown_in(GetParam());
+    for (const std::string& status : shown.statuses) {
+        int examples = 0;
+        for (const Example& example : shown.examples) {
+            if (example.status == status) {
+                ++examples;
+                EXPECT_EQ(last_line(example.shown), as_echoed(status))
+                    << example.where << ": $ " << example.command << " stands under the status " << status;
+            }
+        }
+        EXPECT_GT(examples, 0) << GetParam().path << " names the exit status " << status << " with no example of it";
     }
 }
 
@@ -157,7 +224,8 @@ void PrintTo(const Doc& doc, std::ostream* os)
 
 INSTANTIATE_TEST_SUITE_P(Examples, Docs,
                          testing::Values(Doc{"Readme", built::readme, "```console", "```", "$ "},
-                                         Doc{"Manual", built::manual, ".nf", ".fi", ".B $ "}),
+                                         Doc{"Manual", built::manual, ".nf", ".fi", ".B $ ", ".SH EXIT STATUS", ".TP",
+                                             ".B "}),
                          [](const testing::TestParamInfo<Doc>& doc) { return std::string(doc.param.name); });
 
 } // namespace
