@@ -89,6 +89,10 @@ doc_apt_lines() {
 # The commands that the docs give, run by the checks as they stand there.
 read_commands() {
     quick_start=$(doc_line README.md quick-start '^cmake ')
+    # Its last command runs the program, whose output alone is judged; the build's goes to a log.
+    [[ $quick_start == *" && "* ]] || fail "README.md: the Quick start is no build followed by a run: $quick_start"
+    quick_start_build=${quick_start% && *}
+    quick_start_run=${quick_start##* && }
     test_command=$(doc_line README.md test-command '^cmake ')
     build_dep_command=$(doc_line BUILDING.md package-tools '^apt-get build-dep ')
     package_command=$(doc_line BUILDING.md package '^dpkg-buildpackage ')
@@ -128,7 +132,8 @@ is_table() {
 # A skipped case is a case CI did not check, so it fails the run like a failed one.
 all_ran() {
     if grep -q 'The following tests did not run' "$1"; then
-        echo "$1: some tests were skipped" >&2
+        echo "$1: some cases did not run:" >&2
+        sed -n '/The following tests did not run/,/^$/p' "$1" | sed 1d >&2
         return 1
     fi
     if ! grep -Eq '^100% tests passed, 0 tests failed out of [0-9]+$' "$1"; then
@@ -154,15 +159,42 @@ root() {
 # A subshell's failure (a command substitution, a pipeline's function, a job) is left to the line of
 # the check that runs it: there a failure stops the check, and a subshell's may not.
 on_error() {
-    local status=$? command=$BASH_COMMAND i
+    local status=$? statuses=("${PIPESTATUS[@]}") command=$BASH_COMMAND line i
     ((BASH_SUBSHELL == 0)) || return 0
-    # The line as written, since a pipeline's failing command is not the one that bash names.
+    line=$(sed -n "${BASH_LINENO[0]}s/^ *//p" "${BASH_SOURCE[1]}")
+    # bash names a pipeline's last command, so the one that failed (pipefail's: the last that did) is
+    # found by its place in the line as written.
+    if ((${#statuses[@]} > 1)); then
+        for ((i = ${#statuses[@]} - 1; i >= 0; i--)); do
+            if ((statuses[i] != 0)); then
+                command=$(pipeline_member "$line" "$i")
+                status=${statuses[i]}
+                break
+            fi
+        done
+    fi
     printf 'check %s failed at %s:%s: %s\n    %s (status %d)\n' "$check" "${BASH_SOURCE[1]}" "${BASH_LINENO[0]}" \
-        "$(sed -n "${BASH_LINENO[0]}s/^ *//p" "${BASH_SOURCE[1]}")" "$command" "$status" >&2
+        "$line" "$command" "$status" >&2
     for ((i = 1; i < ${#FUNCNAME[@]} - 1; i++)); do
         printf '    from %s:%s\n' "${BASH_SOURCE[i + 1]}" "${BASH_LINENO[i]}" >&2
     done
     failed_at=yes
+}
+# The command at place $2 (from 0) of the pipeline $1: split at each | that no quote holds and that
+# is no ||, the way the shell reads a line of these scripts.
+pipeline_member() {
+    awk -v want="$2" '{
+        n = 0; quote = ""; member = ""
+        for (i = 1; i <= length($0); i++) {
+            c = substr($0, i, 1)
+            if (quote != "") { if (c == quote) quote = ""; else if (c == "\\" && quote == "\"") { member = member c; i++; c = substr($0, i, 1) } }
+            else if (c == "\"" || c == "\047") quote = c
+            else if (c == "|" && substr($0, i + 1, 1) == "|") { member = member "||"; i++; continue }
+            else if (c == "|" && substr($0, i - 1, 1) != "|") { if (n == want) break; n++; member = ""; continue }
+            member = member c
+        }
+        gsub(/^ +| +$/, "", member); print member
+    }' <<<"$1"
 }
 end_check() {
     local status=$?

@@ -34,8 +34,8 @@ as_contributor() {
 }
 
 step "the README's two commands, as an ordinary user"
-as_contributor "$quick_start" | tee "$work/quick-start.log"
-tail -n 10 "$work/quick-start.log" | is_table "the Quick start"
+as_contributor "$quick_start_build" | tee "$work/quick-start.log"
+as_contributor "$quick_start_run" | is_table "the Quick start"
 as_contributor "$test_command" 2>&1 | tee "$work/test.log"
 all_ran "$work/test.log"
 

@@ -22,8 +22,8 @@ as_newcomer() {
     runuser -u newcomer -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/home/newcomer \
         CMAKE_BUILD_PARALLEL_LEVEL="$threads" CTEST_PARALLEL_LEVEL="$threads" bash -euo pipefail -c "cd ~/value-table && $1"
 }
-as_newcomer "$quick_start" | tee "$work/quick-start.log"
-tail -n 10 "$work/quick-start.log" | is_table "the Quick start"
+as_newcomer "$quick_start_build" | tee "$work/quick-start.log"
+as_newcomer "$quick_start_run" | is_table "the Quick start"
 as_newcomer "$test_command" 2>&1 | tee "$work/test.log"
 all_ran "$work/test.log"
 # Configure says nothing that reads as a failure: no probe's "Failed".
@@ -35,7 +35,7 @@ step "the README's Install section, to its end"
 doc_apt_lines README.md man-packages
 as_newcomer "$(doc_block README.md install)"
 as_newcomer "$(doc_block README.md installed)" >"$work/installed.log"
-head -n 10 "$work/installed.log" | is_table "the installed program"
+sed "/^VALUE-TABLE(1) /,\$d" "$work/installed.log" | is_table "the installed program"
 grep -q '^VALUE-TABLE(1) ' "$work/installed.log"
 [[ $(as_newcomer 'export PATH="$HOME/.local/bin:$PATH" && man -w value-table') == /home/newcomer/.local/share/man/man1/value-table.1 ]]
 as_newcomer "$(doc_block README.md uninstall)"

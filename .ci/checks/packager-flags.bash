@@ -5,7 +5,7 @@
 # flags are on main.cpp's compile line and none of the project's, the program is not linked with
 # -z now, and it writes the table; BUILDING.md's build with dpkg-buildflags has all of those flags on
 # that line.
-# needs: @quick-start-packages dpkg-dev jq
+# needs: @build-packages dpkg-dev jq
 # takes: about 10 seconds
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check

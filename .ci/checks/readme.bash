@@ -9,7 +9,8 @@
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
-bash -euo pipefail -c "$quick_start" | tail -n 10 | is_table "the Quick start"
+bash -euo pipefail -c "$quick_start_build" >"$work/quick-start.log"
+bash -euo pipefail -c "$quick_start_run" | is_table "the Quick start"
 build/value-table | is_table build/value-table
 static_pie build/value-table
 full_relro build/value-table

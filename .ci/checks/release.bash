@@ -30,7 +30,8 @@ tar -tzf "$tarball" | grep -v '/$' | sed "s|^$name/||" | sort >"$work/released"
 git ls-files | sort | diff -u - "$work/released"
 mkdir "$work/release"
 tar -xzf "$tarball" -C "$work/release"
-(cd "$work/release/$name" && bash -euo pipefail -c "$quick_start") | tail -n 10 | is_table "the Quick start in the release"
+(cd "$work/release/$name" && bash -euo pipefail -c "$quick_start_build") >"$work/release.log"
+(cd "$work/release/$name" && bash -euo pipefail -c "$quick_start_run") | is_table "the Quick start in the release"
 
 [[ $(cat debian/source/format) == "3.0 (quilt)" ]]
 debian=$(debian_version)

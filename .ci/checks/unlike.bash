@@ -42,8 +42,8 @@ if cmp -s "$work/help.fr" "$work/help.c"; then
 fi
 
 step "the README's two commands, as that user"
-as_aurelie "$quick_start" | tee "$work/quick-start.log"
-tail -n 10 "$work/quick-start.log" | is_table "the Quick start"
+as_aurelie "$quick_start_build" | tee "$work/quick-start.log"
+as_aurelie "$quick_start_run" | is_table "the Quick start"
 as_aurelie "$test_command" 2>&1 | tee "$work/test.log"
 all_ran "$work/test.log"
 for tree in build out/test; do

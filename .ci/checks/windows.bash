@@ -5,7 +5,7 @@
 # (msvcrt.dll, or the UCRT's api-ms-win-crt-*); under Wine it writes the table as Windows text, each
 # line ended by CR LF, exits 1 with the line on a full device, and exits 1 with "Bad file descriptor"
 # on a closed standard output.
-# needs: @windows @quick-start-packages
+# needs: @windows @build-packages
 # takes: about half a minute
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
