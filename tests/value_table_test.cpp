@@ -503,8 +503,14 @@ TEST_P(Memcheck, FindsNoErrorAndChangesNothing)
 std::vector<Failure> memcheck_runs()
 {
     std::vector<Failure> runs{Failure{"WholeTable", Output::Pipe, Sigpipe::Default, success(), {}}};
-    for (const std::vector<Failure>& failures : {standard_output(), standard_error()}) {
-        runs.insert(runs.end(), failures.begin(), failures.end());
+    for (const Failure& failure : standard_output()) {
+        runs.push_back(failure);
+    }
+    // valgrind itself does not start without a standard error to write to.
+    for (const Failure& failure : standard_error()) {
+        if (failure.error != Output::Closed) {
+            runs.push_back(failure);
+        }
     }
 #ifdef VALUE_TABLE_TEST_FAULT
     const std::vector<Failure> faults = regular_file();
