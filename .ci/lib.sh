@@ -162,6 +162,8 @@ on_error() {
     local status=$? statuses=("${PIPESTATUS[@]}") command=$BASH_COMMAND line i
     ((BASH_SUBSHELL == 0)) || return 0
     line=$(sed -n "${BASH_LINENO[0]}s/^ *//p" "${BASH_SOURCE[1]}")
+    # A function that failed by its own return is named by the line that called it.
+    [[ $command != return* ]] || command=$line
     # bash names a pipeline's last command, so the one that failed (pipefail's: the last that did) is
     # found by its place in the line as written.
     if ((${#statuses[@]} > 1)); then
