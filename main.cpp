@@ -53,12 +53,13 @@ int main()
         // A pipe takes a line this short in one write, whole; a file that takes part of it gets the rest,
         // until the line is written or a write fails (SIGXFSZ, where delivered, ends the run there).
         // Where stderr takes none of it, the status speaks.
-        for (const char* rest = line.data(); rest <= at;) {
-            const ssize_t wrote = write(STDERR_FILENO, rest, static_cast<size_t>(next(at) - rest));
+        const auto size = static_cast<size_t>(next(at) - line.begin());
+        for (size_t done = 0; done < size;) {
+            const ssize_t wrote = write(STDERR_FILENO, next(line.data(), static_cast<ptrdiff_t>(done)), size - done);
             if (wrote <= 0) {
                 break;
             }
-            rest += wrote;
+            done += static_cast<size_t>(wrote);
         }
         return 1;
     }

@@ -107,7 +107,7 @@ constexpr std::size_t kDescriptor = offsetof(seccomp_data, args[0]) + (__BYTE_OR
 
 // Where this process's own messages go: while it answers its child's writes to standard error, it
 // writes there through another descriptor, which the filter lets through.
-int diagnostics = STDERR_FILENO;
+int diagnostics = STDERR_FILENO; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables): set once, first
 
 void say(const std::string& message)
 {
@@ -199,7 +199,7 @@ bool take_part(const seccomp_notif& request, const WriteFault& fault, seccomp_no
     const std::size_t asked = request.data.args[2];
     std::string bytes(std::min<std::size_t>(asked, fault.most), '\0');
     iovec here{bytes.data(), bytes.size()};
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): the address is the child's, as the kernel gives it
+    // NOLINTNEXTLINE(performance-no-int-to-ptr,cppcoreguidelines-pro-type-reinterpret-cast): the child's address
     iovec there{reinterpret_cast<void*>(request.data.args[1]), bytes.size()};
     const ssize_t read = process_vm_readv(static_cast<pid_t>(request.pid), &here, 1, &there, 1, 0);
     const ssize_t wrote = read == -1 ? -1 : ::write(fault.copy, bytes.data(), static_cast<std::size_t>(read));
