@@ -112,7 +112,7 @@ int diagnostics = STDERR_FILENO; // NOLINT(cppcoreguidelines-avoid-non-const-glo
 void say(const std::string& message)
 {
     const std::string line = message + "\n";
-    (void)::write(diagnostics, line.data(), line.size());
+    [[maybe_unused]] const ssize_t wrote = ::write(diagnostics, line.data(), line.size());
 }
 
 [[noreturn]] void die(const char* what)
@@ -196,11 +196,11 @@ struct WriteFault {
 // count or the error. Returns whether the write was cut short.
 bool take_part(const seccomp_notif& request, const WriteFault& fault, seccomp_notif_resp& response)
 {
-    const std::size_t asked = request.data.args[2];
+    const auto asked = static_cast<std::size_t>(request.data.args[2]);
     std::string bytes(std::min<std::size_t>(asked, fault.most), '\0');
-    iovec here{bytes.data(), bytes.size()};
+    const iovec here{bytes.data(), bytes.size()};
     // NOLINTNEXTLINE(performance-no-int-to-ptr,cppcoreguidelines-pro-type-reinterpret-cast): the child's address
-    iovec there{reinterpret_cast<void*>(request.data.args[1]), bytes.size()};
+    const iovec there{reinterpret_cast<void*>(static_cast<std::uintptr_t>(request.data.args[1])), bytes.size()};
     const ssize_t read = process_vm_readv(static_cast<pid_t>(request.pid), &here, 1, &there, 1, 0);
     const ssize_t wrote = read == -1 ? -1 : ::write(fault.copy, bytes.data(), static_cast<std::size_t>(read));
     if (wrote == -1) {
