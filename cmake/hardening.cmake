@@ -10,10 +10,11 @@ if(NOT VALUE_TABLE_HARDENING)
     return()
 endif()
 
-# What each protection acts on: a buffer on the stack, filled by a call that fortification checks.
+# What each protection acts on: a buffer on the stack, filled by a call that fortification checks, in
+# a frame larger than a guard page, where stack-clash protection probes (and MinGW-w64's GCC 12 fails).
 set(protected "#include <cstring>
 int main(int argc, char** argv) {
-    char buffer[64];
+    char buffer[65536];
     std::strcpy(buffer, argc > 5 ? argv[0] : \"x\");
     return buffer[0] == 'y';
 }")
@@ -45,6 +46,10 @@ int main() {}" ${id}_GIVEN)
     unset(CMAKE_REQUIRED_FLAGS)
     if(${id})
         target_compile_options(value-table-hardening INTERFACE ${flag})
+        if(WIN32 AND flag STREQUAL "-fstack-protector-strong")
+            # MinGW-w64's runtime for it is libssp, which the driver links only where it sees the flag.
+            target_link_options(value-table-hardening INTERFACE ${flag})
+        endif()
     else()
         message(STATUS "value-table: building without ${flag}: a program that needs it does not compile and link")
     endif()

@@ -14,7 +14,7 @@ bash -euo pipefail -c "$windows_command"
 exe=build-windows/value-table.exe
 in_c x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | sort >"$work/imports"
 cat "$work/imports"
-if grep -Eiv '^(KERNEL32\.dll|msvcrt\.dll|ucrtbase\.dll|api-ms-win-crt-[a-z0-9-]*\.dll)$' "$work/imports"; then
+if grep -Eiv '^(KERNEL32\.dll|ADVAPI32\.dll|msvcrt\.dll|ucrtbase\.dll|api-ms-win-crt-[a-z0-9-]*\.dll)$' "$work/imports"; then
     fail "$exe needs a DLL that Windows does not have"
 fi
 
