@@ -4,13 +4,11 @@
 #include "built.hpp"
 #include "process.hpp"
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
 #include <system_error>
-#include <utility>
 #include <vector>
 
 #include <stdlib.h> // NOLINT(modernize-deprecated-headers): POSIX declares mkdtemp there
@@ -112,16 +110,11 @@ Shown shown_in(const Doc& doc)
     return shown;
 }
 
-// The last line that a shell's `echo $?` prints for a run that ended with `status`: the number, or for a
-// signal 128 and its number, as sh and bash show it.
+// The last line that an example prints for a run that ended with `status`: the number, as `echo $?`
+// prints it, or for a signal its name, as `kill -l $?` does (numbers differ between machines).
 std::string as_echoed(const std::string& status)
 {
-    for (const auto& [name, number] : {std::pair{"SIGPIPE", SIGPIPE}, std::pair{"SIGXFSZ", SIGXFSZ}}) {
-        if (status == name) {
-            return std::to_string(128 + number);
-        }
-    }
-    return status;
+    return status.rfind("SIG", 0) == 0 ? status.substr(3) : status;
 }
 
 std::string last_line(std::string text)
