@@ -55,7 +55,8 @@ int main()
         // Where stderr takes none of it, the status speaks.
         const auto size = static_cast<size_t>(next(at) - line.begin());
         for (size_t done = 0; done < size;) {
-            const ssize_t wrote = write(STDERR_FILENO, next(line.data(), static_cast<ptrdiff_t>(done)), size - done);
+            const auto rest = static_cast<unsigned>(size - done); // Windows' write takes an unsigned count
+            const ssize_t wrote = write(STDERR_FILENO, next(line.data(), static_cast<ptrdiff_t>(done)), rest);
             if (wrote <= 0) {
                 break;
             }
