@@ -4,7 +4,8 @@
 # link, which needs no DLL beyond Windows' own. Sets VALUE_TABLE_STATIC_PIE where a static PIE links.
 # A distribution links the C library as every program does, so that its fixes reach the program
 # without a rebuild, and can still keep inside the C++ runtime, which most of a dynamic start loads.
-if(NOT VALUE_TABLE_STATIC)
+# On Windows the C runtime is Windows' own DLL whatever the link, so -static is that link there too.
+if(NOT VALUE_TABLE_STATIC AND NOT WIN32)
     set(CMAKE_REQUIRED_LINK_OPTIONS -static-libstdc++ -static-libgcc)
     check_cxx_source_compiles("#include <iostream>
 int main() { std::cout << 1.5 << std::endl; }" VALUE_TABLE_HAVE_STATIC_RUNTIME)
