@@ -19,6 +19,12 @@ int main(int argc, char** argv) {
     return buffer[0] == 'y';
 }")
 
+# A flag that the compiler takes and then ignores, with a warning, protects nothing (clang's
+# -fstack-clash-protection for Windows); its warning is in the user's language, so it is read in C.
+set(ignored FAIL_REGEX "argument unused|unused command line|ignor|not supported|unsupported")
+set(lc_all "$ENV{LC_ALL}")
+set(ENV{LC_ALL} C)
+
 # Each flag, and the compiler's macro that says the user's flags give that protection already (so it
 # is not given twice); the stack-clash protection shows in no macro.
 set(flags -fstack-protector-strong -fstack-clash-protection)
@@ -42,7 +48,7 @@ int main() {}" ${id}_GIVEN)
         endif()
     endif()
     set(CMAKE_REQUIRED_FLAGS ${flag})
-    check_cxx_source_compiles("${protected}" ${id})
+    check_cxx_source_compiles("${protected}" ${id} ${ignored})
     unset(CMAKE_REQUIRED_FLAGS)
     if(${id})
         target_compile_options(value-table-hardening INTERFACE ${flag})
@@ -51,14 +57,15 @@ int main() {}" ${id}_GIVEN)
             target_link_options(value-table-hardening INTERFACE ${flag})
         endif()
     else()
-        message(STATUS "value-table: building without ${flag}: a program that needs it does not compile and link")
+        message(STATUS "value-table: building without ${flag}: a program that needs it does not compile and link without a warning")
     endif()
 endforeach()
 
 # Fortification needs the optimiser, and some compilers define it already (Ubuntu's GCC does), so it
 # is undefined first. A packager's build type, None (Debian's), optimises where the packager's flags do.
 set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3")
-check_cxx_source_compiles("${protected}" VALUE_TABLE_FORTIFY)
+check_cxx_source_compiles("${protected}" VALUE_TABLE_FORTIFY ${ignored})
+set(ENV{LC_ALL} "${lc_all}")
 unset(CMAKE_REQUIRED_FLAGS)
 if(VALUE_TABLE_FORTIFY)
     set(optimised Release RelWithDebInfo MinSizeRel)
@@ -72,7 +79,7 @@ int main() {}" VALUE_TABLE_FLAGS_OPTIMISE)
     list(JOIN optimised "," optimised)
     target_compile_options(value-table-hardening INTERFACE "$<$<CONFIG:${optimised}>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
 else()
-    message(STATUS "value-table: building without -D_FORTIFY_SOURCE=3: a program that needs it does not compile and link")
+    message(STATUS "value-table: building without -D_FORTIFY_SOURCE=3: a program that needs it does not compile and link without a warning")
 endif()
 
 # Full RELRO: with -z now the GOT that glibc's ifunc choices fill becomes read-only before main.

@@ -14,7 +14,7 @@ step "a compiler that refuses -fstack-clash-protection"
 printf '#!/bin/sh\nfor arg; do [ "$arg" = -fstack-clash-protection ] && exit 1; done\nexec g++ "$@"\n' >"$work/g++-refusing"
 chmod +x "$work/g++-refusing"
 cmake -S . -B "$work/refusing" -DCMAKE_CXX_COMPILER="$work/g++-refusing" | tee "$work/refusing.log"
-grep -x -- '-- value-table: building without -fstack-clash-protection: a program that needs it does not compile and link' "$work/refusing.log"
+grep -x -- '-- value-table: building without -fstack-clash-protection: a program that needs it does not compile and link without a warning' "$work/refusing.log"
 cmake --build "$work/refusing"
 "$work/refusing/value-table" | is_table "the program built without -fstack-clash-protection"
 flags_on "$(compile_line "$work/refusing")" with -fstack-protector-strong without -fstack-clash-protection
