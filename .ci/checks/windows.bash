@@ -1,35 +1,78 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The Windows program, built with MinGW-w64, needs no DLL beyond Windows' own and behaves under Wine.
-# BUILDING.md's Windows command, for x86-64: the .exe imports only KERNEL32.dll and the C runtime
-# (msvcrt.dll, or the UCRT's api-ms-win-crt-*); under Wine it writes the table as Windows text, each
-# line ended by CR LF, exits 1 with the line on a full device, and exits 1 with "Bad file descriptor"
-# on a closed standard output.
-# needs: @windows @build-packages
-# takes: about half a minute
+# Windows, x86-64 and i686, by MinGW-w64's GCC and by clang: every case under Wine, Windows' DLLs alone.
+# BUILDING.md's Windows workflows (GCC for x86-64 and i686 under Wine and wine32, clang and lld for
+# x86-64) run every Windows case, none skipped, and a run that Wine cannot start fails. Each .exe
+# imports only Windows' own DLLs and keeps ASLR (high entropy on x86-64) and DEP. The posix thread
+# model, by BUILDING.md's command, with the default link and the static runtime option, needs no DLL
+# beyond Windows' own and writes the table; a main with a 16 KiB frame builds with the default flags.
+# BUILDING.md's zip command, in two clones, gives the same zips, which hold the .exe, LICENSE.txt and
+# README.txt, as does an install, and no manual page.
+# needs: arch:i386 @windows @windows-clang @windows-posix @build-packages
+# takes: about a minute
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
-bash -euo pipefail -c "$windows_command"
-exe=build-windows/value-table.exe
-in_c x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | sort >"$work/imports"
-cat "$work/imports"
-if grep -Eiv '^(KERNEL32\.dll|ADVAPI32\.dll|msvcrt\.dll|ucrtbase\.dll|api-ms-win-crt-[a-z0-9-]*\.dll)$' "$work/imports"; then
-    fail "$exe needs a DLL that Windows does not have"
-fi
-
 # Wine's own set-up goes into a prefix of the check's, and its messages are not the program's.
 export WINEPREFIX=$work/wine WINEDEBUG=-all
-wine wineboot --init >/dev/null 2>&1
-sed 's/$/\r/' "$work/table" >"$work/table.crlf"
-wine "$exe" >"$work/out" 2>"$work/err"
-cmp "$work/table.crlf" "$work/out"
-[[ ! -s $work/err ]]
-status=0
-wine "$exe" >/dev/full 2>"$work/err" || status=$?
-((status == 1))
-[[ $(cat "$work/err") == $'value-table: write error: No space left on device\r' ]]
-status=0
-wine "$exe" >&- 2>"$work/err" || status=$?
-((status == 1))
-[[ $(cat "$work/err") == $'value-table: write error: Bad file descriptor\r' ]]
+# Only Windows' own DLLs, and ASLR and DEP as the PE header says: $2 is 64 or 32.
+windows_only() {
+    in_c objdump -p "$1" >"$work/pe"
+    sed -n 's/^\tDLL Name: //p' "$work/pe" | sort >"$work/imports"
+    echo "$1: $(paste -sd ' ' "$work/imports")"
+    if grep -Eiv '^(KERNEL32|ADVAPI32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]*)\.dll$' "$work/imports"; then
+        fail "$1 needs a DLL that Windows does not have"
+    fi
+    local wanted=(DYNAMIC_BASE NX_COMPAT) flag
+    (($2 == 32)) || wanted+=(HIGH_ENTROPY_VA)
+    for flag in "${wanted[@]}"; do
+        grep -qx $'\t*'"$flag" "$work/pe" || fail "$1 is not marked $flag"
+    done
+}
+
+mapfile -t workflows <<<"$windows_workflows"
+for workflow in "${workflows[@]}"; do
+    preset=${workflow##* }
+    step "BUILDING.md's $preset workflow: every case under Wine"
+    bash -euo pipefail -c "$workflow --fresh" 2>&1 | tee "$work/$preset.log"
+    all_ran "$work/$preset.log"
+    bits=64
+    [[ $preset != *i686 ]] || bits=32
+    windows_only "out/$preset/value-table.exe" "$bits"
+done
+
+step "the posix thread model, by BUILDING.md's command, with the default link and the static runtime"
+for options in "" "-DVALUE_TABLE_STATIC=OFF -DVALUE_TABLE_STATIC_RUNTIME=ON"; do
+    rm -rf build-windows
+    bash -euo pipefail -c "$windows_posix_command $options"
+    grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*x86_64-w64-mingw32-g++-posix$' build-windows/CMakeCache.txt
+    windows_only build-windows/value-table.exe 64
+    sed 's/$/\r/' "$work/table" >"$work/table.crlf"
+    wine build-windows/value-table.exe >"$work/out"
+    cmp "$work/table.crlf" "$work/out"
+done
+
+step "a main with a frame of 16 KiB builds with the default flags"
+printf 'namespace { __attribute__((used)) int big_frame(int i) { volatile char b[16384] = {}; b[i] = 1; return b[0]; } }\n' \
+    >"$work/big-frame.hpp"
+printf '#!/bin/sh\nfor arg; do case $arg in */main.cpp) exec x86_64-w64-mingw32-g++ -include "%s" "$@" ;; esac; done\nexec x86_64-w64-mingw32-g++ "$@"\n' \
+    "$work/big-frame.hpp" >"$work/g++-big-frame"
+chmod +x "$work/g++-big-frame"
+cmake -S . -B "$work/big-frame" --toolchain cmake/toolchains/x86_64-w64-mingw32.cmake -DCMAKE_CXX_COMPILER="$work/g++-big-frame" \
+    >"$work/big-frame.log"
+cmake --build "$work/big-frame"
+wine "$work/big-frame/value-table.exe" | cmp "$work/table.crlf" -
+
+step "BUILDING.md's zip command, in two clones: the same zips, of what an install holds"
+another_clone "$work/second/value-table"
+bash -euo pipefail -c "$windows_zip_command"
+(cd "$work/second/value-table" && bash -euo pipefail -c "$windows_zip_command")
+for arch in x64 x86; do
+    zip=value-table-$version-windows-$arch.zip
+    folder=$(echo build-windows-*/"$zip")
+    cmp "$folder" "$work/second/value-table/$folder"
+    printf '%s\n' LICENSE.txt README.txt value-table.exe | sed "s|^|value-table-$version-windows-$arch/|" >"$work/wanted"
+    in_c unzip -Z1 "$folder" | diff -u "$work/wanted" -
+    cmake --install "${folder%/*}" --prefix "$work/installed-$arch" >/dev/null
+    (cd "$work/installed-$arch" && find . -type f | sed 's|^\./||' | sort) | diff -u <(sed 's|.*/||' "$work/wanted") -
+done
