@@ -31,6 +31,7 @@ windows_only() {
 }
 
 mapfile -t workflows <<<"$windows_workflows"
+[[ " ${workflows[*]##* } " == *" windows-i686 "* ]] || fail "BUILDING.md gives no windows-i686 workflow"
 for workflow in "${workflows[@]}"; do
     preset=${workflow##* }
     step "BUILDING.md's $preset workflow: every case under Wine"
@@ -44,7 +45,7 @@ done
 step "the posix thread model, by BUILDING.md's command, with the default link and the static runtime"
 for options in "" "-DVALUE_TABLE_STATIC=OFF -DVALUE_TABLE_STATIC_RUNTIME=ON"; do
     rm -rf build-windows
-    bash -euo pipefail -c "$windows_posix_command $options"
+    bash -euo pipefail -c "${windows_posix_command/ && / $options && }"
     grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*x86_64-w64-mingw32-g++-posix$' build-windows/CMakeCache.txt
     windows_only build-windows/value-table.exe 64
     sed 's/$/\r/' "$work/table" >"$work/table.crlf"
