@@ -45,7 +45,8 @@ done
 step "the posix thread model, by BUILDING.md's command, with the default link and the static runtime"
 for options in "" "-DVALUE_TABLE_STATIC=OFF -DVALUE_TABLE_STATIC_RUNTIME=ON"; do
     rm -rf build-windows
-    bash -euo pipefail -c "${windows_posix_command/ && / $options && }"
+    # The options go on the configure line, the first of the command's.
+    bash -euo pipefail -c "${windows_posix_command%% && *} $options && ${windows_posix_command#* && }"
     grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*x86_64-w64-mingw32-g++-posix$' build-windows/CMakeCache.txt
     windows_only build-windows/value-table.exe 64
     sed 's/$/\r/' "$work/table" >"$work/table.crlf"
