@@ -5,8 +5,8 @@
 
 # The checks that a whole run takes, longest first, so that side by side they end about together;
 # those that make a clean root run a clean-root check inside it.
-checks=(testing trixie-unlike package arm64 reprotest i386-buildd workflows bookworm trixie toolchains package-variants
-    windows i386 readme warnings cross-bytes ports packager-flags release install ci-docs)
+checks=(testing trixie-unlike package windows arm64 reprotest i386-buildd workflows bookworm trixie toolchains package-variants
+    i386 readme warnings cross-bytes ports packager-flags release install ci-docs)
 # Only a clean root runs these, as root, since they install as a newcomer or a contributor would.
 clean_root_checks=(newcomer unlike contributor)
 

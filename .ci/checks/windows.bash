@@ -9,7 +9,7 @@
 # BUILDING.md's zip command, in two clones, gives the same zips, which hold the .exe, LICENSE.txt and
 # README.txt, as does an install, and no manual page.
 # needs: arch:i386 @windows @windows-clang @windows-posix @build-packages
-# takes: about a minute
+# takes: about 2 minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
