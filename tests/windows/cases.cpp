@@ -162,9 +162,9 @@ int run(const char* program, const Case& c)
     DWORD code = 0;
     GetExitCodeProcess(child.hProcess, &code);
     if (written != c.out || !as_expected(said, c.err) || code != c.code) {
-        std::printf("FAIL %s: out %s, err %s, exit %lu; expected out %s, err %s, exit %lu\n", std::string(c.name).c_str(),
-                    shown(written).c_str(), shown(said).c_str(), code, shown(c.out).c_str(), shown(c.err).c_str(),
-                    c.code);
+        std::printf("FAIL %s: out %s, err %s, exit %lu; expected out %s, err %s, exit %lu\n",
+                    std::string(c.name).c_str(), shown(written).c_str(), shown(said).c_str(), code,
+                    shown(c.out).c_str(), shown(c.err).c_str(), c.code);
         return 1;
     }
     std::printf("ok %s: %s", std::string(c.name).c_str(), said.empty() ? "the table\n" : said.c_str());
