@@ -244,21 +244,19 @@ begin_check() {
 # The Debian package's version, with its revision, which names its files.
 debian_version() { dpkg-parsechangelog -l "$clone/debian/changelog" -SVersion; }
 
-# lintian's verdict on the packages that the .changes $@ lists, infos shown: no error or warning, and
-# no override that it does not use, but the one for Static-Built-Using, a field that a newer lintian
-# knows. A first upload closes the bug that announced it (an ITP); none is filed yet, so while
-# debian/changelog's one entry closes nothing, lintian's warning that it closes nothing is let pass,
-# and said so.
+# lintian's verdict on the packages that the .changes $1 lists, infos shown: no error or warning, and
+# no override that it does not use. The one tag that only a real upload settles: a first upload closes
+# the bug that announced it (an ITP), and none is filed yet, so while the .changes closes nothing,
+# lintian's warning that it closes nothing is let pass, and said so.
 lintian_clean() {
-    local closes let_pass=() log
-    closes=$(dpkg-parsechangelog -l debian/changelog -SCloses)
-    if [[ -z $closes ]]; then
+    local let_pass=() log
+    if [[ -z $(in_c sed -n 's/^Closes: *//p' "$1") ]]; then
         echo "lintian: initial-upload-closes-no-bugs let pass: no ITP bug is filed for the first upload yet"
         let_pass=(--suppress-tags initial-upload-closes-no-bugs)
     fi
     log=$(mktemp -p "$work" lintian.XXXXXX)
-    lintian -I --fail-on error,warning "${let_pass[@]}" "$@" | tee "$log"
-    if grep 'unused-override' "$log" | grep -v 'unused-override unknown-field Static-Built-Using'; then
+    lintian -I --fail-on error,warning "${let_pass[@]}" "$1" | tee "$log"
+    if grep 'unused-override' "$log"; then
         fail "lintian: the package carries an override that lintian does not use"
     fi
 }
@@ -278,23 +276,21 @@ as_builder() {
         HOME="$work/builder" CMAKE_EXPORT_COMPILE_COMMANDS=ON DEB_BUILD_OPTIONS="$DEB_BUILD_OPTIONS" "$@"
 }
 
-# What a package's program embeds, said the way Debian policy 4.7.0 asks: glibc linked dynamically,
-# with Depends on libc6 and no Built-Using, and libstdc++ inside, whose gcc source Static-Built-Using
-# names at the version of the package that holds the libstdc++.a that $2 links.
-embeds_gcc_alone() {
-    local deb=$1 cxx=$2 program=$3 holder sources
+# A package's program links the C and C++ libraries shared, as Debian's C++ programs do, Depends on
+# libc6 and libstdc++6, and says nothing of embedded code: no Built-Using or Static-Built-Using.
+links_shared() {
+    local deb=$1 program=$2 library field
     in_c readelf -dW "$program" >"$work/dynamic"
-    grep -q 'NEEDED.*\[libc\.so\.6\]' "$work/dynamic"
-    if grep 'NEEDED.*\[libstdc++\|NEEDED.*\[libgcc_s' "$work/dynamic"; then
-        fail "$program needs a shared C++ runtime"
-    fi
-    dpkg-deb -f "$deb" Depends | grep -q 'libc6 (>= '
-    [[ -z $(dpkg-deb -f "$deb" Built-Using) ]]
-    holder=$(in_c dpkg-query --search "$(realpath "$("$cxx" -print-file-name=libstdc++.a)")")
-    sources=$(in_c dpkg-query -W -f='${source:Package} (= ${source:Version}), ${Built-Using}' "${holder%%: *}")
-    echo "$deb: Static-Built-Using: $(dpkg-deb -f "$deb" Static-Built-Using); $holder is built from $sources"
-    [[ $(dpkg-deb -f "$deb" Static-Built-Using) =~ ^gcc-[0-9]+\ \(=\ [^\)]*\)$ ]]
-    [[ ", $sources," == *", $(dpkg-deb -f "$deb" Static-Built-Using),"* ]]
+    for library in libstdc++.so.6 libc.so.6; do
+        grep -q "NEEDED.*\[$library\]" "$work/dynamic" || fail "$program does not need $library"
+    done
+    for library in libc6 libstdc++6; do
+        dpkg-deb -f "$deb" Depends | grep -q "$library (>= " || fail "$deb does not depend on $library"
+    done
+    for field in Built-Using Static-Built-Using; do
+        [[ -z $(dpkg-deb -f "$deb" "$field") ]] || fail "$deb has a $field field"
+    done
+    echo "$program needs: $(sed -n 's/.*NEEDED.*\[\(.*\)\]/\1/p' "$work/dynamic" | paste -sd ' ')"
 }
 
 # main.cpp's compile line, as the build ran it, and the object it wrote.

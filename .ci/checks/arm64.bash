@@ -4,8 +4,7 @@
 # BUILDING.md's dev-arm64 workflow passes every case under qemu-aarch64; its program writes the table
 # and is hardened for BTI and PAC. BUILDING.md's cross package command, with its tests, runs every
 # case under qemu; the package is arm64's, lintian-clean, its program writes the table under qemu,
-# and, as the native package's, it embeds libstdc++ alone and names the gcc source of the cross
-# toolchain's libstdc++ (in that package's own Built-Using) in Static-Built-Using.
+# and, as the native package's, it links the C and C++ libraries shared.
 # needs: root builder build-deps:arm64 @arm64 @package-tools jq
 # takes: about 1½ minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
@@ -28,4 +27,4 @@ dpkg-deb -f "$arm64_deb" Architecture | grep -qx arm64
 lintian_clean "$work/builder/arm64/value-table_${debian}_arm64.changes"
 dpkg-deb -x "$arm64_deb" "$work/arm64"
 qemu-aarch64 -L /usr/aarch64-linux-gnu "$work/arm64/usr/bin/value-table" | is_table "the arm64 package's program"
-embeds_gcc_alone "$arm64_deb" aarch64-linux-gnu-g++ "$work/arm64/usr/bin/value-table"
+links_shared "$arm64_deb" "$work/arm64/usr/bin/value-table"

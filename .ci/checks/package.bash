@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The Debian package, built once from the release tarball by an ordinary user, passes as Debian checks it.
-# BUILDING.md's package command, in the unpacked release tarball: every case runs and passes, and no
-# substitution variable is left undefined; lintian finds no error, warning (but the first upload's
-# missing ITP bug, see lintian_clean) or unused override in the .changes, nor blhc in the log; beside
-# it lies the -dbgsym package; it holds exactly its files; its
-# program writes the table, is a PIE, fully RELRO, with Debian's flags and the project's each once on
-# main.cpp's compile line (but for -fstack-clash-protection, which no macro shows given); its manual page passes mandoc; the changelogs and the page name the
-# project's version; it needs libc.so.6 and no shared C++ runtime, Depends on libc6, has no
-# Built-Using, and its Static-Built-Using names the gcc source of the libstdc++ linked in; the
-# copyright names the GPL-3 of the runtime it embeds; debian/control says Multi-Arch and the CMake it
-# needs.
+# BUILDING.md's package command, in the unpacked release tarball, which holds no debian/, with the
+# committed debian/: every case runs and passes, and no substitution variable is left undefined;
+# lintian finds no error, warning (but the first upload's missing ITP bug, see lintian_clean) or
+# override it does not use, nor blhc in the log; beside it lies the -dbgsym package; it holds exactly
+# its files, no lintian override among them; its program writes the table, is a PIE, fully RELRO,
+# with Debian's flags and the project's each once on main.cpp's compile line (but for
+# -fstack-clash-protection, which no macro shows given); its manual page passes mandoc; the changelogs
+# and the page name the project's version; it needs libstdc++.so.6 and libc.so.6, Depends on both
+# packages and has no Built-Using or Static-Built-Using; debian/control says Multi-Arch, linux-any
+# and the CMake it needs.
 # The same .deb passes its autopkgtest, installed in a clean Debian 13 root, and that test fails on a
 # program that writes eleven lines.
 # needs: root builder build-deps @package-tools @quick-start-packages jq blhc mandoc mmdebstrap autopkgtest
@@ -30,6 +30,10 @@ mkdir -p "$package"
 tarball=$(echo build/value-table-*.tar.gz)
 tar -xzf "$tarball" -C "$package"
 mv "$package/$(basename "$tarball" .tar.gz)" "$package/value-table"
+if [[ -e $package/value-table/debian ]]; then
+    fail "the release tarball holds debian/"
+fi
+git archive HEAD debian | tar -xf - -C "$package/value-table"
 root "building as another user" chown -R value-table-rebuild: "$work/builder"
 (cd "$package/value-table" && as_builder bash -euo pipefail -c "$package_command") 2>&1 | tee "$package/build.log"
 all_ran "$package/build.log"
@@ -44,8 +48,7 @@ test -f "$package/value-table-dbgsym_${debian}_$arch.deb"
 in_c dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/packaged"
 printf '%s\n' ./usr/bin/value-table ./usr/share/doc/value-table/README.Debian \
     ./usr/share/doc/value-table/changelog.Debian.gz ./usr/share/doc/value-table/changelog.gz \
-    ./usr/share/doc/value-table/copyright ./usr/share/lintian/overrides/value-table \
-    ./usr/share/man/man1/value-table.1.gz | diff -u - "$work/packaged"
+    ./usr/share/doc/value-table/copyright ./usr/share/man/man1/value-table.1.gz | diff -u - "$work/packaged"
 dpkg-deb -x "$deb" "$work/unpacked"
 "$work/unpacked/usr/bin/value-table" | is_table "the package's program"
 in_c readelf -hW "$work/unpacked/usr/bin/value-table" | grep -q 'Type: *DYN'
@@ -55,8 +58,8 @@ mandoc -Tlint -W warning "$work/unpacked/usr/share/man/man1/value-table.1.gz"
 zcat "$work/unpacked/usr/share/doc/value-table/changelog.Debian.gz" | head -n 1 | grep -q "^value-table ($version-[0-9]*) "
 zcat "$work/unpacked/usr/share/doc/value-table/changelog.gz" | grep -q "^## \[$version\] - "
 zcat "$work/unpacked/usr/share/man/man1/value-table.1.gz" | grep -q "^\.TH VALUE-TABLE 1 [0-9-]* \"value-table $version\""
-grep -q 'GPL-3' "$work/unpacked/usr/share/doc/value-table/copyright"
 [[ $(dpkg-deb -f "$deb" Multi-Arch) == foreign ]]
+grep -qx 'Architecture: linux-any' debian/control
 grep -q '^Build-Depends: cmake (>= 3\.25),$' debian/control
 
 # The program, built by debhelper: with Debian's flags and the project's, each once on main.cpp's
@@ -71,7 +74,7 @@ twice=$(compile_line "$obj" | tr ' ' '\n' | sort | uniq -d | grep -vx -- -fstack
 if [[ -n $twice ]]; then
     fail "main.cpp compiled with these flags twice: $twice"
 fi
-embeds_gcc_alone "$deb" g++ "$work/unpacked/usr/bin/value-table"
+links_shared "$deb" "$work/unpacked/usr/bin/value-table"
 
 step "the autopkgtest, on this package installed in a clean Debian 13 root"
 if ! wait "$testbed"; then

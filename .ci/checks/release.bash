@@ -2,12 +2,14 @@
 # SPDX-License-Identifier: MIT
 # The release tarball and the source package: one tree a version, the same bytes from any clone.
 # BUILDING.md's dist command, in two clones, makes the same tarball, which holds exactly the files that
-# git tracks, and is named value-table-VERSION only at the release's commit, value-table-VERSION-N-gHASH
-# after it; unpacked, the README's Quick start writes the table there (the package check builds, tests
-# and packages it). After the release, BUILDING.md's source package commands make none. At the
-# release, they make a 3.0 (quilt) source package with a Debian revision, in a tree holding what
-# builds leave (build/, out/, obj-*/) and in a clean clone: the same .orig, byte for byte the tarball,
-# and the same Debian tarball, which holds nothing of those folders; lintian finds no error or warning.
+# git tracks but debian/, and is named value-table-VERSION only at the release's commit,
+# value-table-VERSION-N-gHASH after it; unpacked, the README's Quick start writes the table there (the
+# package check builds, tests and packages it). BUILDING.md's source package commands, in a tree
+# holding what builds leave and in a clean clone, make a 3.0 (quilt) source package with a Debian
+# revision: the same .orig, the release's own tarball (byte for byte dist's, at the release), and the
+# same Debian tarball, which holds exactly the committed debian/; lintian finds no error or warning.
+# Then a later commit, a Debian revision whose entry closes a bug, makes its source package against the
+# same .orig, and lintian finds no warning and no override it does not use.
 # needs: @quick-start-packages @package-tools build-deps
 # takes: about 20 seconds
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
@@ -27,7 +29,7 @@ tarball=build/$name.tar.gz
 cmp "$tarball" "$work/second/value-table/$tarball"
 [[ $(echo build/*.tar.gz) == "$tarball" ]]
 tar -tzf "$tarball" | grep -v '/$' | sed "s|^$name/||" | sort >"$work/released"
-git ls-files | sort | diff -u - "$work/released"
+git ls-files ':(exclude)debian' | sort | diff -u - "$work/released"
 mkdir "$work/release"
 tar -xzf "$tarball" -C "$work/release"
 (cd "$work/release/$name" && bash -euo pipefail -c "$quick_start_build") >"$work/release.log"
@@ -39,15 +41,8 @@ debian=$(debian_version)
 mkdir "$work/used" "$work/clean"
 another_clone "$work/used/value-table"
 another_clone "$work/clean/value-table"
-if [[ $name != "value-table-$version" ]]; then
-    step "no source package but from the release: HEAD is $name"
-    if (cd "$work/clean/value-table" && bash -euo pipefail -c "$source_package_commands") >"$work/refused.log" 2>&1; then
-        fail "BUILDING.md's source package commands made $version's source package from $name"
-    fi
-    tail -n 3 "$work/refused.log"
-    exit 0
-fi
-for folder in build out "obj-$(dpkg-architecture -qDEB_HOST_MULTIARCH)"; do
+# What builds leave, debhelper's among them, is no part of the source package.
+for folder in build out "obj-$(dpkg-architecture -qDEB_HOST_MULTIARCH)" debian/.debhelper debian/value-table; do
     mkdir -p "$work/used/value-table/$folder/sub"
     echo "left by a build" >"$work/used/value-table/$folder/sub/file"
 done
@@ -56,10 +51,32 @@ for tree in used clean; do
     (cd "$work/$tree/value-table" && bash -euo pipefail -c "$source_package_commands")
     lintian_clean "$work/$tree/value-table_${debian}_source.changes"
 done
-cmp "$tarball" "$work/clean/value-table_$version.orig.tar.gz"
-for file in "value-table_$version.orig.tar.gz" "value-table_$debian.debian.tar.xz"; do
+orig=value-table_$version.orig.tar.gz
+for file in "$orig" "value-table_$debian.debian.tar.xz"; do
     cmp "$work/used/$file" "$work/clean/$file"
 done
-if tar -tJf "$work/used/value-table_$debian.debian.tar.xz" | grep -E '(^|/)(build|out|obj-[^/]*)/'; then
-    fail "the Debian tarball holds a build folder"
+# The .orig is the release's tarball: dist's own at the release, and the release's tree after it.
+if [[ $name == "value-table-$version" ]]; then
+    cmp "$tarball" "$work/clean/$orig"
 fi
+tar -tzf "$work/clean/$orig" | grep -v '/$' | sed "s|^value-table-$version/||" | sort >"$work/orig"
+git ls-tree -r --name-only "$release" | grep -v '^debian/' | sort | diff -u - "$work/orig"
+tar -tJf "$work/used/value-table_$debian.debian.tar.xz" | grep -v '/$' | sort >"$work/packaging"
+git ls-files debian | sort | diff -u - "$work/packaging"
+
+step "a Debian revision, in a later commit: against the same .orig, closing a bug"
+mkdir "$work/revision"
+another_clone "$work/revision/value-table"
+cd "$work/revision/value-table"
+revision=$version-$((${debian##*-} + 1))
+{
+    printf 'value-table (%s) unstable; urgency=medium\n\n  * A revision of the packaging alone. (Closes: #1000000)\n\n' "$revision"
+    printf ' -- %s  %s\n\n' "$(dpkg-parsechangelog -SMaintainer)" \
+        "$(in_c date -u -R -d "@$(($(dpkg-parsechangelog -STimestamp) + 86400))")"
+    cat debian/changelog
+} >"$work/changelog"
+mv "$work/changelog" debian/changelog
+git -c user.name=CI -c user.email=ci@value-table.invalid commit -q -m "debian/changelog: $revision" debian/changelog
+bash -euo pipefail -c "$source_package_commands"
+cmp "$work/clean/$orig" "$work/revision/$orig"
+lintian_clean "$work/revision/value-table_${revision}_source.changes"
