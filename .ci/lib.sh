@@ -248,14 +248,19 @@ debian_version() { dpkg-parsechangelog -l "$clone/debian/changelog" -SVersion; }
 # no override that it does not use. The one tag that only a real upload settles: a first upload closes
 # the bug that announced it (an ITP), and none is filed yet, so while the .changes closes nothing,
 # lintian's warning that it closes nothing is let pass, and said so.
+# Debian 12's lintian knows Debian policy only up to 4.6.2, and calls the current one newer.
 lintian_clean() {
     local let_pass=() log
     if [[ -z $(in_c sed -n 's/^Closes: *//p' "$1") ]]; then
         echo "lintian: initial-upload-closes-no-bugs let pass: no ITP bug is filed for the first upload yet"
-        let_pass=(--suppress-tags initial-upload-closes-no-bugs)
+        let_pass+=(initial-upload-closes-no-bugs)
+    fi
+    if [[ $(. /etc/os-release && echo "${VERSION_ID:-}") == 12 ]]; then
+        echo "lintian: newer-standards-version let pass: Debian 12's lintian knows policy only up to 4.6.2"
+        let_pass+=(newer-standards-version)
     fi
     log=$(mktemp -p "$work" lintian.XXXXXX)
-    lintian -I --fail-on error,warning "${let_pass[@]}" "$1" | tee "$log"
+    lintian -I --fail-on error,warning ${let_pass[*]:+--suppress-tags "$(IFS=,; echo "${let_pass[*]}")"} "$1" | tee "$log"
     if grep 'unused-override' "$log"; then
         fail "lintian: the package carries an override that lintian does not use"
     fi
