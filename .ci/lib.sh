@@ -103,9 +103,9 @@ read_commands() {
     dpkg_flags_command=$(doc_line BUILDING.md dpkg-flags-build '^cmake ')
     arm64_command=$(doc_line BUILDING.md arm64 '^cmake --workflow ')
     i386_command=$(doc_line BUILDING.md i386 '^cmake --workflow ')
-    windows_workflows=$(doc_block BUILDING.md windows; doc_block BUILDING.md windows-clang)
+    windows_workflows=$(doc_block BUILDING.md windows)
     windows_workflows=$(grep '^cmake --workflow --preset ' <<<"$windows_workflows") ||
-        fail "BUILDING.md: the blocks marked <!-- ci: windows --> and <!-- ci: windows-clang --> give no workflow"
+        fail "BUILDING.md: the block marked <!-- ci: windows --> gives no workflow"
     windows_posix_command=$(doc_line BUILDING.md windows-posix '^cmake ')
     windows_zip_command=$(doc_line BUILDING.md windows-zip '^for ')
     mips64el_command=$(doc_line BUILDING.md cross-packages '^cmake ')

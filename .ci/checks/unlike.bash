@@ -6,7 +6,8 @@
 # must really be French), CMAKE_GENERATOR=Ninja and umask 077, in `Mes projets/dépôt à jour $1`: the
 # README's two commands give the table and every case, with Ninja; the package and the release
 # tarball made in French are the bytes that the C locale gives (built without the suite, which the
-# test command has run).
+# test command has run), and this release's lintian finds in the package no error, warning or override
+# it does not use but the first upload's missing ITP bug.
 # needs:
 # takes: about 2 minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
@@ -63,3 +64,6 @@ for built in "$work"/fr/*; do
         cmp "$built" "$folder/build/${built##*/}"
     fi
 done
+
+step "that package as this release's lintian sees it"
+lintian_clean "$(echo "$folder"/../value-table_*.changes)"

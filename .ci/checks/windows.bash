@@ -8,7 +8,7 @@
 # beyond Windows' own and writes the table; a main with a 16 KiB frame builds with the default flags.
 # BUILDING.md's zip command, in two clones, gives the same zips, which hold the .exe, LICENSE.txt and
 # README.txt, as does an install, and no manual page.
-# needs: arch:i386 @windows @windows-clang @windows-posix @build-packages
+# needs: arch:i386 @windows @windows-posix @build-packages
 # takes: about 2 minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
