@@ -66,4 +66,7 @@ for built in "$work"/fr/*; do
 done
 
 step "that package as this release's lintian sees it"
-lintian_clean "$(echo "$folder"/../value-table_*.changes)"
+# lintian reads a path that is not ASCII as Latin-1 and finds nothing there, so the files move first.
+mkdir "$work/lintian"
+cp "$folder"/../value-table_* "$folder"/../value-table-dbgsym_* "$work/lintian/"
+lintian_clean "$(echo "$work"/lintian/value-table_*.changes)"
