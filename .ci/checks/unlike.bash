@@ -68,5 +68,5 @@ done
 step "that package as this release's lintian sees it"
 # lintian reads a path that is not ASCII as Latin-1 and finds nothing there, so the files move first.
 mkdir "$work/lintian"
-cp "$folder"/../value-table_* "$folder"/../value-table-dbgsym_* "$work/lintian/"
+cp "$folder"/../value-table[_-]* "$work/lintian/"
 lintian_clean "$(echo "$work"/lintian/value-table_*.changes)"
