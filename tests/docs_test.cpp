@@ -193,10 +193,14 @@ TEST_P(Docs, ShowWhatTheProgramWrites)
     }
 }
 
-// An exit status that the page names is the one its examples show, and each one it names is shown.
-TEST_P(Docs, NameTheStatusTheirExamplesEndIn)
+const Doc kReadme{"Readme", built::readme, "```console", "```", "$ "};
+const Doc kManual{"Manual", built::manual, ".nf", ".fi", ".B $ ", ".SH EXIT STATUS", ".TP", ".B "};
+
+// An exit status that the manual page names is the one its examples show, and each one it names is
+// shown. The README names none outside its examples, which the case above runs.
+TEST(ManualPage, NamesTheStatusItsExamplesEndIn)
 {
-    const Shown shown = shown_in(GetParam());
+    const Shown shown = shown_in(kManual);
     for (const std::string& status : shown.statuses) {
         int examples = 0;
         for (const Example& example : shown.examples) {
@@ -206,7 +210,7 @@ TEST_P(Docs, NameTheStatusTheirExamplesEndIn)
                     << example.where << ": $ " << example.command << " stands under the status " << status;
             }
         }
-        EXPECT_GT(examples, 0) << GetParam().path << " names the exit status " << status << " with no example of it";
+        EXPECT_GT(examples, 0) << kManual.path << " names the exit status " << status << " with no example of it";
     }
 }
 
@@ -215,10 +219,7 @@ void PrintTo(const Doc& doc, std::ostream* os)
     *os << doc.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, Docs,
-                         testing::Values(Doc{"Readme", built::readme, "```console", "```", "$ "},
-                                         Doc{"Manual", built::manual, ".nf", ".fi", ".B $ ", ".SH EXIT STATUS", ".TP",
-                                             ".B "}),
+INSTANTIATE_TEST_SUITE_P(Examples, Docs, testing::Values(kReadme, kManual),
                          [](const testing::TestParamInfo<Doc>& doc) { return std::string(doc.param.name); });
 
 } // namespace

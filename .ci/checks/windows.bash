@@ -15,6 +15,7 @@ begin_check
 
 # Wine's own set-up goes into a prefix of the check's, and its messages are not the program's.
 export WINEPREFIX=$work/wine WINEDEBUG=-all
+sed 's/$/\r/' "$work/table" >"$work/table.crlf"
 # Only Windows' own DLLs, and ASLR and DEP as the PE header says: $2 is 64 or 32.
 windows_only() {
     in_c objdump -p "$1" >"$work/pe"
@@ -49,7 +50,6 @@ for options in "" "-DVALUE_TABLE_STATIC=OFF -DVALUE_TABLE_STATIC_RUNTIME=ON"; do
     bash -euo pipefail -c "${windows_posix_command%% && *} $options && ${windows_posix_command#* && }"
     grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*x86_64-w64-mingw32-g++-posix$' build-windows/CMakeCache.txt
     windows_only build-windows/value-table.exe 64
-    sed 's/$/\r/' "$work/table" >"$work/table.crlf"
     wine build-windows/value-table.exe >"$work/out"
     cmp "$work/table.crlf" "$work/out"
 done
