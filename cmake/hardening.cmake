@@ -10,21 +10,6 @@ if(NOT VALUE_TABLE_HARDENING)
     return()
 endif()
 
-# What each protection acts on: a buffer on the stack, filled by a call that fortification checks, in
-# a frame larger than a guard page, where stack-clash protection probes (and MinGW-w64's GCC 12 fails).
-set(protected "#include <cstring>
-int main(int argc, char** argv) {
-    char buffer[65536];
-    std::strcpy(buffer, argc > 5 ? argv[0] : \"x\");
-    return buffer[0] == 'y';
-}")
-
-# A flag that the compiler takes and then ignores, with a warning, protects nothing (clang's
-# -fstack-clash-protection for Windows); its warning is in the user's language, so it is read in C.
-set(ignored FAIL_REGEX "argument unused|unused command line|ignor|not supported|unsupported")
-set(lc_all "$ENV{LC_ALL}")
-set(ENV{LC_ALL} C)
-
 # Each flag, and the compiler's macro that says the user's flags give that protection already (so it
 # is not given twice); the stack-clash protection shows in no macro.
 set(flags -fstack-protector-strong -fstack-clash-protection)
@@ -47,9 +32,11 @@ int main() {}" ${id}_GIVEN)
             continue()
         endif()
     endif()
-    set(CMAKE_REQUIRED_FLAGS ${flag})
-    check_cxx_source_compiles("${protected}" ${id} ${ignored})
+    set(CMAKE_REQUIRED_FLAGS "${flag} ${strict}")
+    set(CMAKE_REQUIRED_LINK_OPTIONS ${strict_link})
+    check_cxx_source_compiles("${protected}" ${id})
     unset(CMAKE_REQUIRED_FLAGS)
+    unset(CMAKE_REQUIRED_LINK_OPTIONS)
     if(${id})
         target_compile_options(value-table-hardening INTERFACE ${flag})
         if(WIN32 AND flag STREQUAL "-fstack-protector-strong")
@@ -63,10 +50,11 @@ endforeach()
 
 # Fortification needs the optimiser, and some compilers define it already (Ubuntu's GCC does), so it
 # is undefined first. A packager's build type, None (Debian's), optimises where the packager's flags do.
-set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3")
-check_cxx_source_compiles("${protected}" VALUE_TABLE_FORTIFY ${ignored})
-set(ENV{LC_ALL} "${lc_all}")
+set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3 ${strict}")
+set(CMAKE_REQUIRED_LINK_OPTIONS ${strict_link})
+check_cxx_source_compiles("${protected}" VALUE_TABLE_FORTIFY)
 unset(CMAKE_REQUIRED_FLAGS)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
 if(VALUE_TABLE_FORTIFY)
     set(optimised Release RelWithDebInfo MinSizeRel)
     check_cxx_source_compiles("#ifndef __OPTIMIZE__
@@ -84,7 +72,9 @@ endif()
 
 # Full RELRO: with -z now the GOT that glibc's ifunc choices fill becomes read-only before main.
 foreach(name IN ITEMS relro now noexecstack)
-    check_linker_flag(CXX "LINKER:-z,${name}" VALUE_TABLE_Z_${name})
+    set(CMAKE_REQUIRED_LINK_OPTIONS LINKER:-z,${name} ${strict_link})
+    check_cxx_source_compiles("int main() {}" VALUE_TABLE_Z_${name})
+    unset(CMAKE_REQUIRED_LINK_OPTIONS)
     if(VALUE_TABLE_Z_${name})
         target_link_options(value-table-hardening INTERFACE "LINKER:-z,${name}")
     else()

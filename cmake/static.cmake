@@ -38,7 +38,9 @@ if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
     # Dropping the unused parts of libc and libstdc++ leaves fewer pages to map at each start.
     target_link_options(value-table-main INTERFACE -static-pie "LINKER:--gc-sections")
 elseif(WIN32)
-    check_linker_flag(CXX -static VALUE_TABLE_HAVE_STATIC)
+    set(CMAKE_REQUIRED_LINK_OPTIONS -static ${strict_link})
+    check_cxx_source_compiles("int main() {}" VALUE_TABLE_HAVE_STATIC)
+    unset(CMAKE_REQUIRED_LINK_OPTIONS)
     if(NOT VALUE_TABLE_HAVE_STATIC)
         message(STATUS "value-table: the toolchain cannot link -static; the program needs the C++ runtime's DLLs")
         return()
@@ -58,15 +60,22 @@ check_cxx_source_compiles("#include <features.h>
 #endif
 int main() {}" VALUE_TABLE_LIBC_READS_RELR)
 if(VALUE_TABLE_LIBC_READS_RELR)
-    # A BFD ld that cannot pack them (2.40 on aarch64) says so only in a warning, and links all the
-    # same; the warning is in the user's language, so it is read in the C locale.
-    set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie "LINKER:-z,pack-relative-relocs")
-    set(lc_all "$ENV{LC_ALL}")
-    set(ENV{LC_ALL} C)
-    check_cxx_source_compiles("int main() {}" VALUE_TABLE_HAVE_RELR FAIL_REGEX "pack-relative-relocs")
-    set(ENV{LC_ALL} "${lc_all}")
-    unset(CMAKE_REQUIRED_LINK_OPTIONS)
+    # A BFD ld that cannot pack them (2.40 on aarch64) says so in a warning and links all the same, so
+    # the program it links is read: packed, its dynamic section has a DT_RELR entry.
+    set(probe ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/value-table-relr)
+    try_compile(links SOURCE_FROM_CONTENT relr.cpp "int main() {}" COMPILE_DEFINITIONS -fPIE
+                LINK_OPTIONS -static-pie "LINKER:-z,pack-relative-relocs" COPY_FILE ${probe} NO_CACHE)
+    set(VALUE_TABLE_HAVE_RELR FALSE)
+    if(links AND CMAKE_READELF)
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${CMAKE_READELF} -dW ${probe} OUTPUT_VARIABLE dynamic
+                        RESULT_VARIABLE read)
+        if(read EQUAL 0 AND dynamic MATCHES "\\(RELR\\)")
+            set(VALUE_TABLE_HAVE_RELR TRUE)
+        endif()
+    endif()
 endif()
 if(VALUE_TABLE_HAVE_RELR)
     target_link_options(value-table-main INTERFACE "LINKER:-z,pack-relative-relocs")
+else()
+    message(STATUS "value-table: linking without packed relative relocations: the linker or the C library cannot")
 endif()

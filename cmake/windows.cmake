@@ -27,7 +27,9 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/windows/LICENSE.txt ${CMAKE_CURRENT_BI
         DESTINATION .)
 
 # The link time that the PE header would hold.
-check_linker_flag(CXX LINKER:--no-insert-timestamp VALUE_TABLE_HAVE_NO_TIMESTAMP)
+set(CMAKE_REQUIRED_LINK_OPTIONS LINKER:--no-insert-timestamp ${strict_link})
+check_cxx_source_compiles("int main() {}" VALUE_TABLE_HAVE_NO_TIMESTAMP)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
 if(VALUE_TABLE_HAVE_NO_TIMESTAMP)
     target_link_options(value-table-main INTERFACE LINKER:--no-insert-timestamp)
 else()
