@@ -15,6 +15,9 @@ int main(int argc, char** argv) {
     return buffer[0] == 'y';
 }")
 
+# What configure could not give, each named in its own line, by the flag: the tests expect the rest.
+set(VALUE_TABLE_LEFT_OUT "")
+
 set(CMAKE_REQUIRED_FLAGS -Werror)
 check_cxx_source_compiles("${protected}" VALUE_TABLE_PROBE_WERROR)
 unset(CMAKE_REQUIRED_FLAGS)

@@ -3,6 +3,7 @@
 // or of a message fails here until the docs follow.
 #include "built.hpp"
 #include "process.hpp"
+#include "table.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -191,6 +192,19 @@ TEST_P(Docs, ShowWhatTheProgramWrites)
         launch.args = {"-c", "exec 2>&1; " + example.command};
         EXPECT_EQ(process::run("/bin/sh", launch).seen, (process::Seen{example.shown, "", "exit 0"}));
     }
+}
+
+// What the docs show of the program alone is the table, as tests/table.txt has it.
+TEST_P(Docs, ShowTheTableAsTheReferenceHasIt)
+{
+    int shown = 0;
+    for (const Example& example : shown_in(GetParam()).examples) {
+        if (example.command == "value-table") {
+            ++shown;
+            EXPECT_EQ(example.shown, kTable) << example.where;
+        }
+    }
+    EXPECT_GT(shown, 0) << GetParam().path << " shows no run of value-table alone";
 }
 
 const Doc kReadme{"Readme", built::readme, "```console", "```", "$ "};

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "built.hpp"
 #include "process.hpp"
+#include "table.hpp"
 
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstddef>
+#include <fstream>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,16 +26,6 @@ using process::Output;
 using process::Seen;
 using process::Sigpipe;
 
-constexpr std::string_view kTable = "0.0000000e+00\n"
-                                    "1.0000000e-03\n"
-                                    "2.0000000e-03\n"
-                                    "3.0000000e-03\n"
-                                    "4.0000000e-03\n"
-                                    "5.0000000e-03\n"
-                                    "6.0000000e-03\n"
-                                    "7.0000000e-03\n"
-                                    "8.0000000e-03\n"
-                                    "9.0000000e-03\n";
 static_assert(kTable.size() == 140, "ten lines of thirteen characters and a newline");
 
 // The table as ten writes of one line each.
@@ -307,6 +302,52 @@ TEST(ErrorMessage, IsOneWrite)
     }
 }
 
+// Each name that main.cpp's object holds as a program that reads a variable holds its name: a run of
+// letters, digits and underscores that does not start with a digit.
+std::vector<std::string> names_in(const char* path)
+{
+    std::stringstream bytes;
+    bytes << std::ifstream(path, std::ios::binary).rdbuf();
+    std::set<std::string> names;
+    std::string name;
+    for (const char c : bytes.str()) {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_') {
+            name += c;
+            continue;
+        }
+        if (name.size() >= 2 && std::isdigit(static_cast<unsigned char>(name[0])) == 0) {
+            names.insert(name);
+        }
+        name.clear();
+    }
+    return {names.begin(), names.end()};
+}
+
+// No variable changes what the program writes, nor its message: each name that the program could
+// read, and the locale's, set to each value that a reader of a switch looks for, all at once.
+TEST(Environment, NoVariableChangesTheOutputOrTheMessage)
+{
+    std::vector<std::string> names = names_in(built::object);
+    ASSERT_GT(names.size(), 10U) << "no names read from " << built::object;
+    names.insert(names.end(), {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "POSIXLY_CORRECT"});
+    for (const std::string value : {"", "0", "1", "yes", "true", "on", "C", "de_DE.UTF-8"}) {
+        std::vector<std::string> env;
+        env.reserve(names.size());
+        for (const std::string& name : names) {
+            env.push_back(name);
+            env.back().append("=").append(value);
+        }
+        Launch launch = in_german(env);
+        for (const char* program : kBuilds) {
+            launch.output = Output::Pipe;
+            EXPECT_EQ(run(program, launch).seen, success()) << program << ", every variable \"" << value << '"';
+            launch.output = Output::DevFull;
+            EXPECT_EQ(run(program, launch).seen, (Seen{"", std::string(kFull), "exit 1"}))
+                << program << ", every variable \"" << value << '"';
+        }
+    }
+}
+
 #ifndef VALUE_TABLE_TEST_FAULT
 // A case left out is one that did not run, so it shows as skipped, which CI fails on, and says which.
 TEST(FaultLauncher, IsBuilt)
@@ -465,6 +506,20 @@ TEST(StackLimit, WhereTheTableIsWrittenAFailedWriteIsReported)
         EXPECT_GT(seen.written, 0) << program;
     }
     EXPECT_GT(crashed, 0) << "no build ran short of stack: the limits were not applied";
+}
+#endif
+
+#ifdef VALUE_TABLE_TEST_SANITIZERS
+// A sanitized build proves something only where it really carries the sanitizers: each stops the
+// probe's fault for it with the status that its options give, which the probe never returns.
+TEST(SanitizerProbe, IsStoppedByEachSanitizer)
+{
+    Launch address = with_env({"ASAN_OPTIONS=exitcode=97"});
+    address.args = {"address"};
+    EXPECT_EQ(run(built::sanitizer_probe, address).seen.ending, "exit 97") << "no AddressSanitizer in the build";
+    Launch undefined = with_env({"UBSAN_OPTIONS=exitcode=98"});
+    undefined.args = {"undefined"};
+    EXPECT_EQ(run(built::sanitizer_probe, undefined).seen.ending, "exit 98") << "no UBSan in the build";
 }
 #endif
 
