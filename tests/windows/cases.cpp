@@ -3,6 +3,8 @@
 // as CASE says, and compares what it writes and its exit code with what a caller must see. Prints
 // "ok CASE", or "FAIL CASE" and what differed; exits 77 where this system cannot make the case.
 //   value-table-windows-cases PROGRAM CASE
+#include "table.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,16 +15,6 @@
 
 namespace {
 
-constexpr std::string_view kTable = "0.0000000e+00\r\n"
-                                    "1.0000000e-03\r\n"
-                                    "2.0000000e-03\r\n"
-                                    "3.0000000e-03\r\n"
-                                    "4.0000000e-03\r\n"
-                                    "5.0000000e-03\r\n"
-                                    "6.0000000e-03\r\n"
-                                    "7.0000000e-03\r\n"
-                                    "8.0000000e-03\r\n"
-                                    "9.0000000e-03\r\n";
 static_assert(kTable.size() == 150, "ten lines of thirteen characters and CR LF");
 
 // How standard output is made: a pipe read to its end; a pipe whose reader has gone; no handle at all;
