@@ -47,12 +47,20 @@ doc_block() {
     printf '%s\n' "$lines"
 }
 
-# The one line of a marked block that matches an extended regular expression.
+# The one line of a marked block that matches an extended regular expression. The block is read whole:
+# its other lines must be install lines, which .ci/provision reads, so that none is left unread.
 doc_line() {
-    local line
-    line=$(doc_block "$1" "$2" | grep -m1 -E "$3") || fail "$1: the block marked <!-- ci: $2 --> has no line matching $3"
+    local block line
+    block=$(doc_block "$1" "$2")
+    line=$(grep -E "$3" <<<"$block") || fail "$1: the block marked <!-- ci: $2 --> has no line matching $3"
+    [[ $line != *$'\n'* ]] || fail "$1: the block marked <!-- ci: $2 --> has more than one line matching $3, and CI runs one"
+    if grep -vxF -- "$line" <<<"$block" | grep -Ev "$install_line"; then
+        fail "$1: CI reads no such line of the block marked <!-- ci: $2 -->"
+    fi
     printf '%s\n' "$line"
 }
+# The lines of a block that set up a machine: they install, or add an architecture and update.
+install_line='^(apt-get (update|install --no-install-recommends [a-z0-9.:+-][a-z0-9.:+ -]*|build-dep [^ ].*)|dpkg --add-architecture [a-z0-9]+ && apt-get update)$'
 
 # The packages that a marked block's apt-get install lines name.
 doc_packages() {
@@ -104,22 +112,30 @@ read_commands() {
     arm64_command=$(doc_line BUILDING.md arm64 '^cmake --workflow ')
     i386_command=$(doc_line BUILDING.md i386 '^cmake --workflow ')
     windows_workflows=$(doc_block BUILDING.md windows)
+    if grep -Ev "$install_line|^cmake --workflow --preset [a-z0-9-]+$" <<<"$windows_workflows"; then
+        fail "BUILDING.md: CI reads no such line of the block marked <!-- ci: windows -->"
+    fi
     windows_workflows=$(grep '^cmake --workflow --preset ' <<<"$windows_workflows") ||
         fail "BUILDING.md: the block marked <!-- ci: windows --> gives no workflow"
     windows_posix_command=$(doc_line BUILDING.md windows-posix '^cmake ')
     windows_zip_command=$(doc_line BUILDING.md windows-zip '^for ')
     mips64el_command=$(doc_line BUILDING.md cross-packages '^cmake ')
     libcxx_command=$(doc_line BUILDING.md libcxx '^CXX=clang\+\+ ')
-    # HACKING.md's list of what a contributor runs before sending a change, one command a row.
-    mapfile -t contributor_checks < <(doc_block HACKING.md contributor-checks | sed -n 's/^| `\([^`]*\)` |.*/\1/p')
+    # HACKING.md's list of what a contributor runs before sending a change, one command a row, read
+    # whole: its heading, the line under it, and rows that each begin with a command, however padded.
+    local table row
+    table=$(doc_block HACKING.md contributor-checks)
+    contributor_checks=()
+    while IFS= read -r row; do
+        [[ $row =~ ^\|\ *\`([^\`]+)\`\ *\| ]] || fail "HACKING.md: this row of the table marked <!-- ci: contributor-checks --> names no command: $row"
+        contributor_checks+=("${BASH_REMATCH[1]}")
+    done < <(sed 1,2d <<<"$table")
+    [[ $(sed -n 2p <<<"$table") =~ ^\|[-:\ |]+\|$ ]] || fail "HACKING.md: the table marked <!-- ci: contributor-checks --> has no line under its heading"
     ((${#contributor_checks[@]})) || fail "HACKING.md: the table marked <!-- ci: contributor-checks --> names no command"
 }
 
-# What the program must write, and the only reference any check compares with.
-write_table() {
-    printf '%s\n' 0.0000000e+00 1.0000000e-03 2.0000000e-03 3.0000000e-03 4.0000000e-03 5.0000000e-03 \
-        6.0000000e-03 7.0000000e-03 8.0000000e-03 9.0000000e-03 >"$1"
-}
+# What the program must write: the tree's one reference, tests/table.txt.
+write_table() { cp "$(dirname "${BASH_SOURCE[0]}")/../tests/table.txt" "$1"; }
 
 # Standard input must be the table; where it is not, the difference is shown. $1 says what wrote it.
 is_table() {

@@ -11,8 +11,9 @@
 # and the page name the project's version; it needs libstdc++.so.6 and libc.so.6, Depends on both
 # packages and has no Built-Using or Static-Built-Using; debian/control says Multi-Arch, linux-any
 # and the CMake it needs.
-# The same .deb passes its autopkgtest, installed in a clean Debian 13 root, and that test fails on a
-# program that writes eleven lines.
+# The same .deb passes its autopkgtest, installed in a clean Debian 13 root, and that test fails
+# each of its cases for a program broken as that case guards against: eleven lines, commas in a comma
+# locale, status 0 or a German line on a full disk, silence with standard output closed.
 # needs: root builder build-deps @package-tools @quick-start-packages jq blhc mandoc mmdebstrap autopkgtest
 # takes: about 1½ minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
@@ -85,13 +86,25 @@ fi
 with_root_mounted "$work/testbed" env -u TMPDIR autopkgtest -U "$deb" "$package/value-table/" -- chroot "$work/testbed" 2>&1 |
     tee "$work/autopkgtest.log"
 
-step "the autopkgtest's own test, on a program that writes eleven lines"
-mkdir "$work/eleven" "$work/eleven-tmp"
-printf '#!/bin/sh\ncat "%s"\necho 1.0000000e-02\n' "$work/table" >"$work/eleven/value-table"
-chmod +x "$work/eleven/value-table"
-if PATH=$work/eleven:$PATH AUTOPKGTEST_TMP=$work/eleven-tmp sh debian/tests/table >"$work/eleven.log" 2>&1; then
-    cat "$work/eleven.log"
-    fail "debian/tests/table passed a program that writes eleven lines"
-fi
-cat "$work/eleven.log"
-grep -q '^FAIL table: not the table' "$work/eleven.log"
+step "the autopkgtest's own test: a broken program fails the case that guards against its fault"
+real=$work/unpacked/usr/bin/value-table
+# broken CASE FAULT SCRIPT: a value-table that runs SCRIPT, in which "$real" is the package's program.
+broken() {
+    local folder=$work/broken/$1
+    mkdir -p "$folder/bin" "$folder/tmp"
+    printf '#!/bin/sh\nreal=%s\n%s\n' "$real" "$3" >"$folder/bin/value-table"
+    chmod +x "$folder/bin/value-table"
+    if PATH=$folder/bin:$PATH AUTOPKGTEST_TMP=$folder/tmp sh debian/tests/table >"$folder/log" 2>&1; then
+        cat "$folder/log"
+        fail "debian/tests/table passed a program that $2"
+    fi
+    cat "$folder/log"
+    grep -q "^FAIL $1:" "$folder/log" || fail "debian/tests/table did not fail its case $1 for a program that $2"
+    rm -r "$folder"
+}
+broken table "writes eleven lines" '"$real" && echo 1.0000000e-02'
+broken comma-locale "writes commas in a comma locale" 'case ${LC_ALL:-} in de_DE*) "$real" | tr . , ;; *) exec "$real" ;; esac'
+broken device-full "ends in 0 on a full disk" '"$real"; exit 0'
+broken device-full "says in German why a write failed" \
+    '"$real" 2>/dev/null || { echo "value-table: Schreibfehler: Auf dem Gerät ist kein Speicherplatz mehr verfügbar" >&2; exit 1; }'
+broken closed "ends in 0, silent, with standard output closed" '[ -e /proc/self/fd/1 ] || exit 0; exec "$real"'

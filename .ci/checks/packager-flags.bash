@@ -3,8 +3,8 @@
 # A packager who leaves hardening to the distribution gets those flags alone, and BUILDING.md's own.
 # With VALUE_TABLE_HARDENING=OFF and a packager's -O2 -fno-stack-protector -D_FORTIFY_SOURCE=2, those
 # flags are on main.cpp's compile line and none of the project's, the program is not linked with
-# -z now, and it writes the table; BUILDING.md's build with dpkg-buildflags has all of those flags on
-# that line.
+# -z now, and it writes the table; BUILDING.md's build with dpkg-buildflags, hardening=+all, has all
+# of its compile flags on that line, and its linker flags' full RELRO and BIND_NOW on the program.
 # needs: @build-packages dpkg-dev jq
 # takes: about 10 seconds
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
@@ -20,8 +20,12 @@ if in_c readelf -dW "$work/packager/value-table" | grep -q BIND_NOW; then
     fail "$work/packager/value-table: linked with the project's -z now"
 fi
 
-step "BUILDING.md's build with Debian's own flags"
+step "BUILDING.md's build with Debian's own flags, all of its hardening on, as its package gets them"
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 bash -euo pipefail -c "$dpkg_flags_command"
 build/value-table | is_table "the build with Debian's flags"
 read -ra dpkg_flags <<<"$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 flags_on "$(compile_line build)" with "${dpkg_flags[@]}"
+# Debian's linker flags, which ask for RELRO and immediate binding, reach the program's link.
+dpkg-buildflags --get LDFLAGS | grep -q -- '-z,now'
+full_relro build/value-table
