@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# arm64: the whole suite under qemu, and the cross-built package, whose own build runs every case.
-# BUILDING.md's dev-arm64 workflow passes every case under qemu-aarch64; its program writes the table
-# and is hardened for BTI and PAC. BUILDING.md's cross package command, with its tests, runs every
-# case under qemu; the package is arm64's, lintian-clean, its program writes the table under qemu,
+# arm64: the suite under qemu but its memory sweeps, and the cross-built package, whose build runs the same.
+# BUILDING.md's dev-arm64 workflow passes every case it builds under qemu-aarch64; its program writes
+# the table and is hardened for BTI and PAC. BUILDING.md's cross package command, with its tests, runs
+# every case it builds under qemu; the package is arm64's, lintian-clean, its program writes the table under qemu,
 # and, as the native package's, it links the C and C++ libraries shared.
 # needs: root builder build-deps:arm64 @arm64 @package-tools jq
 # takes: about 1½ minutes
