@@ -17,8 +17,9 @@ int main(int argc, char** argv)
         const auto size = static_cast<std::size_t>(argc);
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-c-arrays,modernize-avoid-c-arrays): a block of a size the run gives
         const std::unique_ptr<char[]> block(new char[size]());
-        char* volatile const through = block.get();
-        return through[size] == 1 ? 1 : 0; // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+        const char* volatile const through = block.get();
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic,clang-analyzer-security.ArrayBound): the fault
+        return through[size] == 1 ? 1 : 0;
     }
     if (std::strcmp(fault, "undefined") == 0) {
         int value = INT_MAX - 1;
