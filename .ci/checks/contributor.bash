@@ -5,10 +5,13 @@
 # package lines, as root; each tool's version; then, as an ordinary user, the README's two commands,
 # and side by side every command of HACKING.md's list before you send a change and BUILDING.md's
 # package, which lintian must pass.
-# needs:
-# takes: about 3½ minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
-begin_clean_root_check
+begin_check
+in_clean_root
+quick_start=$(quick_start)
+test_command=$(test_command)
+package_command=$(package_command)
+build_dep_command=$(doc_line BUILDING.md package-tools '^apt-get build-dep ')
 
 step "the README's Quick start line, HACKING.md's contributor line and BUILDING.md's package lines, as root"
 doc_packages README.md quick-start-packages >"$work/packages"
@@ -34,8 +37,8 @@ as_contributor() {
 }
 
 step "the README's two commands, as an ordinary user"
-as_contributor "$quick_start_build" | tee "$work/quick-start.log"
-as_contributor "$quick_start_run" | is_table "the Quick start"
+as_contributor "${quick_start% && *}" | tee "$work/quick-start.log"
+as_contributor "${quick_start##* && }" | is_table "the Quick start"
 as_contributor "$test_command" 2>&1 | tee "$work/test.log"
 all_ran "$work/test.log"
 

@@ -3,8 +3,6 @@
 # Every other release architecture builds the program, which writes the table under qemu.
 # For s390x, armhf, armel, mips64el, ppc64el and riscv64, by their toolchain files: the program's bytes
 # under qemu-user (arm64 and i386 are the arm64 and i386 checks'; the fault launcher is the ports').
-# needs: @cross-packages @build-packages
-# takes: about 20 seconds
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 

@@ -4,8 +4,6 @@
 # The default build installed into a scratch prefix gives exactly bin/value-table, which writes the
 # table, and share/man/man1/value-table.1; an edit to CHANGELOG.md's release date reaches the manual
 # page on the next build.
-# needs: @build-packages
-# takes: a few seconds
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 

@@ -7,10 +7,11 @@
 # every case run and none skipped. Then its Install section: the line that brings man, as root; the
 # install, as that user; the program from PATH writes the table and man finds the installed page; the
 # removal leaves nothing under ~/.local.
-# needs:
-# takes: about a minute
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
-begin_clean_root_check
+begin_check
+in_clean_root
+quick_start=$(quick_start)
+test_command=$(test_command)
 
 step "the README's apt lines, as written"
 doc_apt_lines README.md quick-start-packages
@@ -22,8 +23,8 @@ as_newcomer() {
     runuser -u newcomer -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/home/newcomer \
         CMAKE_BUILD_PARALLEL_LEVEL="$threads" CTEST_PARALLEL_LEVEL="$threads" bash -euo pipefail -c "cd ~/value-table && $1"
 }
-as_newcomer "$quick_start_build" | tee "$work/quick-start.log"
-as_newcomer "$quick_start_run" | is_table "the Quick start"
+as_newcomer "${quick_start% && *}" | tee "$work/quick-start.log"
+as_newcomer "${quick_start##* && }" | is_table "the Quick start"
 as_newcomer "$test_command" 2>&1 | tee "$work/test.log"
 all_ran "$work/test.log"
 # Configure says nothing that reads as a failure: no probe's "Failed".

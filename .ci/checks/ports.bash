@@ -4,8 +4,6 @@
 # The fault launcher compiles, warnings as errors, with the cross compiler of every release
 # architecture and port that BUILDING.md names; BUILDING.md's mips64el command builds the suite and
 # passes every case under qemu-mips64el.
-# needs: @cross-packages @port-packages @quick-start-packages
-# takes: about half a minute
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
@@ -17,5 +15,5 @@ for triple in aarch64-linux-gnu arm-linux-gnueabi arm-linux-gnueabihf i686-linux
 done
 
 step "mips64el: the whole suite under qemu"
-bash -euo pipefail -c "$mips64el_command" 2>&1 | tee "$work/mips64el.log"
+bash -euo pipefail -c "$(doc_line BUILDING.md cross-packages '^cmake ')" 2>&1 | tee "$work/mips64el.log"
 all_ran "$work/mips64el.log"

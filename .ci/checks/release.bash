@@ -10,10 +10,11 @@
 # same Debian tarball, which holds exactly the committed debian/; lintian finds no error or warning.
 # Then a later commit, a Debian revision whose entry closes a bug, makes its source package against the
 # same .orig, and lintian finds no warning and no override it does not use.
-# needs: @quick-start-packages @package-tools build-deps
-# takes: about 20 seconds
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
+dist_command=$(doc_line BUILDING.md dist '^cmake ')
+source_package_commands=$(doc_block BUILDING.md source-package)
+quick_start=$(quick_start)
 
 # The commit that made the release is the one that gave CHANGELOG.md its section for the version.
 release=$(git log -1 --format=%H "-S## [$version] - " -- CHANGELOG.md)
@@ -22,7 +23,7 @@ if [[ $release == "$(git rev-parse HEAD)" ]]; then
 else
     name=value-table-$version-$(git rev-list --count "$release..HEAD")-g$(git rev-parse --short=12 HEAD)
 fi
-another_clone "$work/second/value-table"
+git clone -q "$VALUE_TABLE_CI_TREE" "$work/second/value-table"
 bash -euo pipefail -c "$dist_command" >/dev/null
 (cd "$work/second/value-table" && bash -euo pipefail -c "$dist_command") >/dev/null
 tarball=build/$name.tar.gz
@@ -32,15 +33,15 @@ tar -tzf "$tarball" | grep -v '/$' | sed "s|^$name/||" | sort >"$work/released"
 git ls-files ':(exclude)debian' | sort | diff -u - "$work/released"
 mkdir "$work/release"
 tar -xzf "$tarball" -C "$work/release"
-(cd "$work/release/$name" && bash -euo pipefail -c "$quick_start_build") >"$work/release.log"
-(cd "$work/release/$name" && bash -euo pipefail -c "$quick_start_run") | is_table "the Quick start in the release"
+(cd "$work/release/$name" && bash -euo pipefail -c "${quick_start% && *}") >"$work/release.log"
+(cd "$work/release/$name" && bash -euo pipefail -c "${quick_start##* && }") | is_table "the Quick start in the release"
 
 [[ $(cat debian/source/format) == "3.0 (quilt)" ]]
-debian=$(debian_version)
+debian=$(dpkg-parsechangelog -SVersion)
 [[ $debian == "$version-"* ]]
 mkdir "$work/used" "$work/clean"
-another_clone "$work/used/value-table"
-another_clone "$work/clean/value-table"
+git clone -q "$VALUE_TABLE_CI_TREE" "$work/used/value-table"
+git clone -q "$VALUE_TABLE_CI_TREE" "$work/clean/value-table"
 # What builds leave, debhelper's among them, is no part of the source package.
 for folder in build out "obj-$(dpkg-architecture -qDEB_HOST_MULTIARCH)" debian/.debhelper debian/value-table; do
     mkdir -p "$work/used/value-table/$folder/sub"
@@ -66,7 +67,7 @@ git ls-files debian | sort | diff -u - "$work/packaging"
 
 step "a Debian revision, in a later commit: against the same .orig, closing a bug"
 mkdir "$work/revision"
-another_clone "$work/revision/value-table"
+git clone -q "$VALUE_TABLE_CI_TREE" "$work/revision/value-table"
 cd "$work/revision/value-table"
 revision=$version-$((${debian##*-} + 1))
 {

@@ -7,12 +7,10 @@
 # difference fails, and diffoscope says what it is. The clone lies in the folder that reprotest
 # copies, since the package is made beside it. It builds with nocheck: the suite runs in the package
 # check, and under reprotest's variations the memory-limit sweep outlasted its timeout.
-# needs: root builder build-deps @package-tools @quick-start-packages reprotest diffoscope-minimal disorderfs faketime sudo
-# takes: about a minute
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
-another_clone "$work/reprotest-source/value-table"
+git clone -q "$VALUE_TABLE_CI_TREE" "$work/reprotest-source/value-table"
 # reprotest 0.7.23 runs sudo -h localhost, which sudo 1.9.13 turns down outside -l: drop those two words.
 mkdir "$work/bin"
 printf '#!/bin/sh\nif [ "$1" = -h ] && [ "$2" = localhost ]; then shift 2; fi\nexec /usr/bin/sudo "$@"\n' >"$work/bin/sudo"
@@ -32,4 +30,4 @@ mkdir -m 1777 "$work/tmp"
 TMPDIR=$work/tmp PATH=$work/bin:$PATH reprotest --verbosity 1 --store-dir "$work/reprotest" \
     --vary=+all,-user_group,domain_host.use_sudo=1 \
     --extra-build=-fileordering,+user_group,user_group.available+=value-table-rebuild:value-table-rebuild \
-    -s "$work/reprotest-source" "cd value-table && DEB_BUILD_OPTIONS=nocheck $package_command" '*.deb'
+    -s "$work/reprotest-source" "cd value-table && DEB_BUILD_OPTIONS=nocheck $(package_command)" '*.deb'

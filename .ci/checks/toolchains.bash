@@ -8,8 +8,6 @@
 # them). With CXX=clang++ CXXFLAGS=-stdlib=libc++, the plain build and its tests (BUILDING.md's
 # command) and the README's test command build with libc++, the installed GoogleTest being built for
 # libstdc++, and pass every case.
-# needs: @libcxx @quick-start-packages @contributor-packages jq
-# takes: about a minute
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
@@ -38,11 +36,11 @@ for generator in "Unix Makefiles" Ninja; do
 done
 
 step "libc++: the plain build and its tests, then the README's test command"
-bash -euo pipefail -c "$libcxx_command" 2>&1 | tee "$work/plain.log"
+bash -euo pipefail -c "$(doc_line BUILDING.md libcxx '^CXX=clang\+\+ ')" 2>&1 | tee "$work/plain.log"
 all_ran "$work/plain.log"
 grep -q 'building it from' "$work/plain.log"
 export CXX=clang++ CXXFLAGS=-stdlib=libc++
-leaves_nothing "$test_command" 2>&1 | tee "$work/test.log"
+leaves_nothing "$(test_command)" 2>&1 | tee "$work/test.log"
 all_ran "$work/test.log"
 for tree in build out/test; do
     flags_on "$(compile_line "$tree")" with -stdlib=libc++

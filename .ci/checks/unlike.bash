@@ -6,12 +6,15 @@
 # must really be French), CMAKE_GENERATOR=Ninja and umask 077, in `Mes projets/dépôt à jour $1`: the
 # README's two commands give the table and every case, with Ninja; the package and the release
 # tarball made in French are the bytes that the C locale gives (built without the suite, which the
-# test command has run), and this release's lintian finds in the package no error, warning or override
-# it does not use but the first upload's missing ITP bug.
-# needs:
-# takes: about 2 minutes
+# test command has run, and which nocheck leaves out).
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
-begin_clean_root_check
+begin_check
+in_clean_root
+quick_start=$(quick_start)
+test_command=$(test_command)
+package_command=$(package_command)
+build_dep_command=$(doc_line BUILDING.md package-tools '^apt-get build-dep ')
+dist_command=$(doc_line BUILDING.md dist '^cmake ')
 
 step "the README's apt lines, the French locale, Ninja and the package's tools"
 doc_apt_lines README.md quick-start-packages
@@ -43,8 +46,8 @@ if cmp -s "$work/help.fr" "$work/help.c"; then
 fi
 
 step "the README's two commands, as that user"
-as_aurelie "$quick_start_build" | tee "$work/quick-start.log"
-as_aurelie "$quick_start_run" | is_table "the Quick start"
+as_aurelie "${quick_start% && *}" | tee "$work/quick-start.log"
+as_aurelie "${quick_start##* && }" | is_table "the Quick start"
 as_aurelie "$test_command" 2>&1 | tee "$work/test.log"
 all_ran "$work/test.log"
 for tree in build out/test; do
@@ -53,10 +56,13 @@ done
 
 # The package lands beside the folder, the tarball in its build folder.
 step "that user's package and release tarball are the bytes the C locale gives"
-as_aurelie "rm -rf build && $package_command && $dist_command"
+as_aurelie "rm -rf build && $package_command && $dist_command" 2>&1 | tee "$work/fr.log"
 mkdir "$work/fr"
 cp "$folder"/../*.deb "$folder"/build/*.tar.gz "$work/fr/"
 as_aurelie "rm -rf build ../*.deb && $package_command && $dist_command" LC_ALL=C LANGUAGE=
+if grep -q 'tests passed' "$work/fr.log"; then
+    fail "nocheck: the package's build ran the suite"
+fi
 for built in "$work"/fr/*; do
     if [[ $built == *.deb ]]; then
         cmp "$built" "$folder/../${built##*/}"
@@ -64,9 +70,3 @@ for built in "$work"/fr/*; do
         cmp "$built" "$folder/build/${built##*/}"
     fi
 done
-
-step "that package as this release's lintian sees it"
-# lintian reads a path that is not ASCII as Latin-1 and finds nothing there, so the files move first.
-mkdir "$work/lintian"
-cp "$folder"/../value-table[_-]* "$work/lintian/"
-lintian_clean "$(echo "$work"/lintian/value-table_*.changes)"

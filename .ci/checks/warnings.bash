@@ -4,8 +4,6 @@
 # Ubuntu's GCC defines _FORTIFY_SOURCE=2 itself, and the dev build with such a compiler must build and
 # pass every case. A warning that a newer compiler may give, put into main.cpp by a compiler wrapper:
 # the README's test build shows it, goes on and passes; the dev build stops on it.
-# needs: @quick-start-packages
-# takes: about 40 seconds
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 

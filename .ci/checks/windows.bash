@@ -8,8 +8,6 @@
 # beyond Windows' own and writes the table; a main with a 16 KiB frame builds with the default flags.
 # BUILDING.md's zip command, in two clones, gives the same zips, which hold the .exe, LICENSE.txt and
 # README.txt, as does an install, and no manual page.
-# needs: arch:i386 @windows @windows-posix @build-packages
-# takes: about 2 minutes
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
@@ -31,7 +29,13 @@ windows_only() {
     done
 }
 
-mapfile -t workflows <<<"$windows_workflows"
+windows_workflows=$(doc_block BUILDING.md windows)
+if grep -Ev "$install_line|^cmake --workflow --preset [a-z0-9-]+$" <<<"$windows_workflows"; then
+    fail "BUILDING.md: CI reads no such line of the block marked <!-- ci: windows -->"
+fi
+windows_posix_command=$(doc_line BUILDING.md windows-posix '^cmake ')
+windows_zip_command=$(doc_line BUILDING.md windows-zip '^for ')
+mapfile -t workflows < <(grep '^cmake --workflow --preset ' <<<"$windows_workflows")
 [[ " ${workflows[*]##* } " == *" windows-i686 "* ]] || fail "BUILDING.md gives no windows-i686 workflow"
 for workflow in "${workflows[@]}"; do
     preset=${workflow##* }
@@ -66,7 +70,7 @@ cmake --build "$work/big-frame"
 wine "$work/big-frame/value-table.exe" | cmp "$work/table.crlf" -
 
 step "BUILDING.md's zip command, in two clones: the same zips, of what an install holds"
-another_clone "$work/second/value-table"
+git clone -q "$VALUE_TABLE_CI_TREE" "$work/second/value-table"
 bash -euo pipefail -c "$windows_zip_command"
 (cd "$work/second/value-table" && bash -euo pipefail -c "$windows_zip_command")
 for arch in x64 x86; do
