@@ -169,11 +169,10 @@ contributor_commands() {
 # none after `without`.
 compile_line() { jq -er '.[] | select(.command | test(" -o [^ ]*value-table-main\\.dir/")) | .command' "$1/compile_commands.json"; }
 flags_on() {
-    local line=" $1 " want=with flag
+    local line=" $1 " want=with has flag
     for flag in "${@:2}"; do
-        case $flag in
-        with | without) want=$flag ;;
-        *) [[ ($want == with) == ($line == *" $flag "*) ]] || fail "compiled $want $flag: $line" ;;
-        esac
+        [[ $flag != with && $flag != without ]] || { want=$flag && continue; }
+        has=without && [[ $line != *" $flag "* ]] || has=with
+        [[ $has == "$want" ]] || fail "compiled $has $flag: $line"
     done
 }
