@@ -81,7 +81,7 @@ leaves_nothing() {
     unshare --mount --propagation private bash -euo pipefail -c '
         mount -t tmpfs -o mode=1777 tmpfs /tmp
         TMPDIR=$1 bash -euo pipefail -c "$2"
-        left=$(ls -A /tmp "$1")
+        left=$(ls -A /tmp; ls -A "$1")
         [[ -z $left ]] || { echo "$2 left behind, in /tmp and \$TMPDIR: $left" >&2; exit 1; }' leaves-nothing "$scratch" "$1"
 }
 
