@@ -105,8 +105,9 @@ on_error() {
 # in $work/table, and a fresh clone of the committed HEAD in $clone, where it then runs. ctest gives
 # the tree, the fixtures' folder and the processors that the check takes.
 begin_check() {
-    check=$(basename "${BASH_SOURCE[1]}" .bash)
-    work=$VALUE_TABLE_CI_WORK/$check${VALUE_TABLE_CI_SUITE:+-$VALUE_TABLE_CI_SUITE}
+    script=$(basename "${BASH_SOURCE[1]}" .bash)
+    check=${VALUE_TABLE_CI_NAME:-$script}
+    work=$VALUE_TABLE_CI_WORK/$check
     rm -rf "$work"
     mkdir -p "$work"
     set -E
@@ -140,8 +141,8 @@ in_clean_root() {
         mount --bind "$1" "$1" && mount -t proc proc "$1/proc" && mount --rbind /dev "$1/dev" && mount -t tmpfs tmpfs "$1/tmp"
         exec chroot "$1" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root VALUE_TABLE_CI_IN_ROOT=yes \
             VALUE_TABLE_CI_WORK=/var/tmp/ci VALUE_TABLE_CI_TREE=/src/value-table VALUE_TABLE_CI_SUITE="$2" \
-            VALUE_TABLE_CI_THREADS="$3" bash -euo pipefail "/src/value-table/.ci/checks/$4.bash"' \
-        in-root "$work/root" "$VALUE_TABLE_CI_SUITE" "$threads" "$check"
+            VALUE_TABLE_CI_THREADS="$3" VALUE_TABLE_CI_NAME="$4" bash -euo pipefail "/src/value-table/.ci/checks/$5.bash"' \
+        in-root "$work/root" "$VALUE_TABLE_CI_SUITE" "$threads" "$check" "$script"
     exit 0
 }
 
