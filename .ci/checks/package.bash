@@ -39,7 +39,7 @@ if grep -n 'substitution variable .* used, but is not defined' "$log"; then
 fi
 in_c blhc --all --debian "$log"
 # The project adds only what Debian's flags lack; -fstack-clash-protection shows in no macro.
-twice=$(grep -m1 -- ' -c [^ ]*/main\.cpp$' "$log" | tr ' ' '\n' | sort | uniq -d | grep -vx -- -fstack-clash-protection || true)
+twice=$(grep -m1 -- ' -c [^ ]*/main\.cpp$' "$log" | tr ' ' '\n' | grep -- '^-' | sort | uniq -d | grep -vx -- -fstack-clash-protection || true)
 [[ -z $twice ]] || fail "main.cpp compiled with these flags twice: $twice"
 
 dpkg-deb -x "$packages/bookworm-amd64-arm64/value-table_${debian}_arm64.deb" "$work/arm64"
