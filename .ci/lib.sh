@@ -5,10 +5,7 @@
 # Tools answer in the caller's language; what these scripts read of them they read in the C locale.
 in_c() { LC_ALL=C LANGUAGE= "$@"; }
 step() { printf '\n== %s\n' "$*"; }
-fail() {
-    echo "check ${check:-?} failed at ${BASH_SOURCE[1]}:${BASH_LINENO[0]}: $*" >&2
-    exit 1
-}
+fail() { echo "check ${check:-?} failed at ${BASH_SOURCE[1]}:${BASH_LINENO[0]}: $*" >&2; exit 1; }
 
 # A block of the docs that CI reads is marked by a line `<!-- ci: NAME -->` just before it: a fenced
 # block, or else the lines up to the next blank one. A missing mark, or an empty block, stops CI.
