@@ -9,7 +9,7 @@ begin_check
 for file in README.md BUILDING.md HACKING.md; do
     for mark in $(sed -n 's/^<!-- ci: \([a-z0-9-]*\) -->$/\1/p' "$file"); do
         doc_block "$file" "$mark" >/dev/null
-        grep -rqF -- "$file $mark" .ci/run .ci/lib.sh .ci/checks || fail "$file: no script of CI's reads the block marked <!-- ci: $mark -->"
+        grep -rqF -- "$file $mark" .ci/run .ci/lib.sh .ci/CMakeLists.txt .ci/checks || fail "$file: no script of CI's reads the block marked <!-- ci: $mark -->"
         echo "$file $mark"
     done
 done

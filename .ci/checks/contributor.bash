@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # A contributor on a minimal Debian passes every check of HACKING.md's list with the docs' lines alone.
-# In a clean root: the README's Quick start line, HACKING.md's contributor line and BUILDING.md's
-# package lines, as root; each tool's version; then, as an ordinary user, the README's two commands,
+# In a clean root: the README's Quick start lines, HACKING.md's contributor line and BUILDING.md's
+# package lines, as written, as root; each tool's version; then, as an ordinary user, the README's two commands,
 # and side by side every command of HACKING.md's list before you send a change and BUILDING.md's
 # package, which lintian must pass.
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
@@ -11,16 +11,11 @@ in_clean_root
 quick_start=$(quick_start)
 test_command=$(test_command)
 package_command=$(package_command)
-build_dep_command=$(doc_line BUILDING.md package-tools '^apt-get build-dep ')
 
-step "the README's Quick start line, HACKING.md's contributor line and BUILDING.md's package lines, as root"
-doc_packages README.md quick-start-packages >"$work/packages"
-doc_packages HACKING.md contributor-packages >>"$work/packages"
-doc_packages BUILDING.md package-tools >>"$work/packages"
-env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-mapfile -t packages <"$work/packages"
-env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${packages[@]}"
-env DEBIAN_FRONTEND=noninteractive bash -euo pipefail -c "$build_dep_command" < <(yes)
+step "the README's Quick start lines, HACKING.md's contributor line and BUILDING.md's package lines, as written"
+doc_apt_lines README.md quick-start-packages
+doc_apt_lines HACKING.md contributor-packages
+doc_apt_lines BUILDING.md package-tools
 
 step "the tools, on Debian $(. /etc/os-release && echo "${VERSION_ID:-$VERSION_CODENAME}")"
 for tool in g++ clang++ clang-tidy clang-format cmake valgrind; do
