@@ -105,8 +105,7 @@ begin_check() {
     script=$(basename "${BASH_SOURCE[1]}" .bash)
     check=${VALUE_TABLE_CI_NAME:-$script}
     work=$VALUE_TABLE_CI_WORK/$check
-    rm -rf "$work"
-    mkdir -p "$work"
+    rm -rf "$work" && mkdir -p "$work"
     set -E
     trap on_error ERR
     cp "$VALUE_TABLE_CI_TREE/tests/table.txt" "$work/table"
