@@ -133,12 +133,12 @@ in_clean_root() {
     mkdir "$work/root/src"
     cp -a "$clone" "$work/root/src/"
     cp /etc/resolv.conf /etc/hosts "$work/root/etc/"
+    mapfile -t settings < <(env | grep '^VALUE_TABLE_CI_')
     unshare --mount --propagation private bash -euo pipefail -c '
         mount --bind "$1" "$1" && mount -t proc proc "$1/proc" && mount --rbind /dev "$1/dev" && mount -t tmpfs tmpfs "$1/tmp"
-        exec chroot "$1" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root VALUE_TABLE_CI_IN_ROOT=yes \
-            VALUE_TABLE_CI_WORK=/var/tmp/ci VALUE_TABLE_CI_TREE=/src/value-table VALUE_TABLE_CI_SUITE="$2" \
-            VALUE_TABLE_CI_THREADS="$3" VALUE_TABLE_CI_NAME="$4" bash -euo pipefail "/src/value-table/.ci/checks/$5.bash"' \
-        in-root "$work/root" "$VALUE_TABLE_CI_SUITE" "$threads" "$check" "$script"
+        exec chroot "$1" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "${@:3}" VALUE_TABLE_CI_IN_ROOT=yes \
+            VALUE_TABLE_CI_WORK=/var/tmp/ci VALUE_TABLE_CI_TREE=/src/value-table bash -euo pipefail "/src/value-table/.ci/checks/$2.bash"' \
+        in-root "$work/root" "$script" "${settings[@]}" VALUE_TABLE_CI_NAME="$check" VALUE_TABLE_CI_THREADS="$threads"
     exit 0
 }
 
