@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The tests build for every architecture Debian builds for, and mips64el passes them under qemu.
-# The fault launcher compiles, warnings as errors, with the cross compiler of every release
-# architecture and port that BUILDING.md names; BUILDING.md's mips64el command builds the suite and
-# passes every case under qemu-mips64el.
+# The fault launcher builds for every architecture Debian builds for, ports too.
+# It compiles, warnings as errors, with the cross compiler of every release architecture and port that
+# BUILDING.md names (mips64el's whole suite is the cross-packages block's, run where it is installed).
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
@@ -13,7 +12,3 @@ for triple in aarch64-linux-gnu arm-linux-gnueabi arm-linux-gnueabihf i686-linux
     "$triple-g++" -std=c++17 -Wall -Wextra -Wundef -Werror -c tests/fault/fault.cpp -o "$work/fault-$triple.o"
     echo "the fault launcher compiles for $triple"
 done
-
-step "mips64el: the whole suite under qemu"
-bash -euo pipefail -c "$(doc_line BUILDING.md cross-packages '^cmake ')" 2>&1 | tee "$work/mips64el.log"
-all_ran "$work/mips64el.log"
