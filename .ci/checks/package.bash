@@ -10,7 +10,8 @@
 # libc.so.6, Depend on both packages and have no Built-Using or Static-Built-Using. The autopkgtest
 # passes on the package installed in a clean Debian 13 root, and fails each of its cases for a program
 # broken as that case guards against: eleven lines, commas in a comma locale, status 0 or a German
-# line on a full disk, silence with standard output closed.
+# line on a full disk, a German line there under the comma locale alone, silence with standard
+# output closed.
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
@@ -89,4 +90,6 @@ broken comma-locale "writes commas in a comma locale" 'case ${LC_ALL:-} in de_DE
 broken device-full "ends in 0 on a full disk" '"$real"; exit 0'
 broken device-full "says in German why a write failed" \
     '"$real" 2>/dev/null || { echo "value-table: Schreibfehler: Auf dem Gerät ist kein Speicherplatz mehr verfügbar" >&2; exit 1; }'
+broken device-full-comma-locale "speaks the comma locale's language on a full disk" \
+    'case ${LC_ALL:-} in de_DE*) "$real" 2>/dev/null || { echo "value-table: Schreibfehler: Auf dem Gerät ist kein Speicherplatz mehr verfügbar" >&2; exit 1; } ;; *) exec "$real" ;; esac'
 broken closed "ends in 0, silent, with standard output closed" '[ -e /proc/self/fd/1 ] || exit 0; exec "$real"'

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The release tarball and the source package: one tree a version, the same bytes from any clone.
+# The copyright years in LICENSE and debian/copyright run from the first commit's to the last's.
 # BUILDING.md's dist command, in two clones, makes the same tarball, which holds exactly the files that
 # git tracks but debian/, and is named value-table-VERSION only at the release's commit,
 # value-table-VERSION-N-gHASH after it; unpacked, the README's Quick start writes the table there (the
@@ -36,6 +37,12 @@ tar -xzf "$tarball" -C "$work/release"
 (cd "$work/release/$name" && bash -euo pipefail -c "${quick_start% && *}") >"$work/release.log"
 (cd "$work/release/$name" && bash -euo pipefail -c "${quick_start##* && }") | is_table "the Quick start in the release"
 
+# The copyright years, in the licence and in debian/copyright, cover every commit's.
+first=$(git log --reverse --format=%ad --date=format:%Y | head -n 1)
+years=$(git log -1 --format=%ad --date=format:%Y)
+[[ $first == "$years" ]] || years=$first-$years
+grep -qx "Copyright (c) $years The value-table authors" LICENSE || fail "LICENSE: the copyright years are not $years"
+grep -qx "Copyright: $years The value-table authors" debian/copyright || fail "debian/copyright: the years are not $years"
 [[ $(cat debian/source/format) == "3.0 (quilt)" ]]
 debian=$(dpkg-parsechangelog -SVersion)
 [[ $debian == "$version-"* ]]
