@@ -3,9 +3,8 @@
 # The build asks the toolchain: a flag it refuses is left out with a line, and libc++ builds and passes.
 # A compiler that exits 1 whenever it sees -fstack-clash-protection configures with one line naming
 # that flag, builds without it and writes the table. Configured with Make and with Ninja in a folder
-# named "unsupported ignored/not supported", the build says what a plain folder's says, compiles
-# main.cpp with the same flags, and passes the cases of its promises (packed relocations among
-# them). With CXX=clang++ CXXFLAGS=-stdlib=libc++, the plain build and its tests (BUILDING.md's
+# named "unsupported ignored/not supported", the build says what a plain folder's says and makes the
+# same program, byte for byte, with packed relative relocations. With CXX=clang++ CXXFLAGS=-stdlib=libc++, the plain build and its tests (BUILDING.md's
 # command) and the README's test command build with libc++, the installed GoogleTest being built for
 # libstdc++, and pass every case.
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
@@ -20,19 +19,19 @@ cmake --build "$work/refusing"
 "$work/refusing/value-table" | is_table "the program built without -fstack-clash-protection"
 flags_on "$(compile_line "$work/refusing")" with -fstack-protector-strong without -fstack-clash-protection
 
-step "a folder named for what the probes must not read, with Make and with Ninja: the flags of a plain folder"
+step "a folder named for what the probes must not read, with Make and with Ninja: a plain folder's program"
 for generator in "Unix Makefiles" Ninja; do
     odd="$work/unsupported ignored/not supported/${generator// /-}"
     plain="$work/plain/${generator// /-}"
     for tree in "$odd" "$plain"; do
         mkdir -p "$tree"
-        cmake -S . -B "$tree" -G "$generator" -DBUILD_TESTING=ON >"$tree/configure.log"
+        cmake -S . -B "$tree" -G "$generator" >"$tree/configure.log"
         cmake --build "$tree" >/dev/null
-        ctest --test-dir "$tree" -R '^Promises/' --output-on-failure --no-tests=error
     done
     diff -u <(grep '^-- value-table:' "$plain/configure.log") <(grep '^-- value-table:' "$odd/configure.log")
-    # The same compile line, but for the folder's name, which -ffile-prefix-map holds.
-    diff -u <(compile_line "$plain" | tr -d '"' | sed "s|$plain|TREE|g") <(compile_line "$odd" | tr -d '"' | sed "s|$odd|TREE|g")
+    # The same flags give the same bytes: the folders' names are mapped out of what the build records.
+    cmp "$plain/value-table" "$odd/value-table"
+    in_c readelf -dW "$odd/value-table" | grep -q '(RELR)' || fail "$odd/value-table: no packed relative relocations"
 done
 
 step "libc++: the plain build and its tests, then the README's test command"

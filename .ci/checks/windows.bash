@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Windows, x86-64 and i686, by MinGW-w64's GCC and by clang: every case under Wine, Windows' DLLs alone.
-# BUILDING.md's Windows workflows (GCC for x86-64 and i686 under Wine and wine32, clang and lld for
-# x86-64) run every Windows case, none skipped, and a run that Wine cannot start fails. Each .exe
-# imports only Windows' own DLLs and keeps ASLR (high entropy on x86-64) and DEP. The posix thread
-# model, by BUILDING.md's command, with the default link and the static runtime option, needs no DLL
-# beyond Windows' own and writes the table; a main with a 16 KiB frame builds with the default flags.
+# Windows beyond its workflows: the posix thread model, a large frame, and zips the same from any clone.
+# (BUILDING.md's Windows workflows, whose cases read the .exe's machine, imports and protections, run
+# where its install lines are run as written, in clean roots.) The posix thread model, by BUILDING.md's
+# command, with the default link and the static runtime option, needs no DLL beyond Windows' own,
+# keeps ASLR and DEP, and writes the table; a main with a 16 KiB frame builds with the default flags.
 # BUILDING.md's zip command, in two clones, gives the same zips, which hold the .exe, LICENSE.txt and
 # README.txt, as does an install, and no manual page.
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
@@ -29,23 +28,8 @@ windows_only() {
     done
 }
 
-windows_workflows=$(doc_block BUILDING.md windows)
-if grep -Ev "$install_line|^cmake --workflow --preset [a-z0-9-]+$" <<<"$windows_workflows"; then
-    fail "BUILDING.md: CI reads no such line of the block marked <!-- ci: windows -->"
-fi
 windows_posix_command=$(doc_line BUILDING.md windows-posix '^cmake ')
 windows_zip_command=$(doc_line BUILDING.md windows-zip '^for ')
-mapfile -t workflows < <(grep '^cmake --workflow --preset ' <<<"$windows_workflows")
-[[ " ${workflows[*]##* } " == *" windows-i686 "* ]] || fail "BUILDING.md gives no windows-i686 workflow"
-for workflow in "${workflows[@]}"; do
-    preset=${workflow##* }
-    step "BUILDING.md's $preset workflow: every case under Wine"
-    bash -euo pipefail -c "$workflow --fresh" 2>&1 | tee "$work/$preset.log"
-    all_ran "$work/$preset.log"
-    bits=64
-    [[ $preset != *i686 ]] || bits=32
-    windows_only "out/$preset/value-table.exe" "$bits"
-done
 
 step "the posix thread model, by BUILDING.md's command, with the default link and the static runtime"
 for options in "" "-DVALUE_TABLE_STATIC=OFF -DVALUE_TABLE_STATIC_RUNTIME=ON"; do

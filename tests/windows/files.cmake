@@ -1,8 +1,11 @@
 # SPDX-License-Identifier: MIT
 # What a Windows user unpacks, read from the files themselves:
-#   cmake -DEXE=value-table.exe -DMACHINE=8664 -P files.cmake    the PE header's machine, in hex
-#   cmake -DEXE=value-table.exe -DOBJDUMP=objdump -P files.cmake  Windows' own DLLs alone imported
-#   cmake "-DTEXT=LICENSE.txt;README.txt" -P files.cmake          every line ended by CR LF
+#   cmake -DEXE=value-table.exe -DMACHINE=8664 -P files.cmake      the PE header's machine, in hex
+#   cmake -DEXE=value-table.exe -DOBJDUMP=objdump "-DFLAGS=DYNAMIC_BASE;NX_COMPAT" -P files.cmake
+#                                                                    the header's DllCharacteristics
+#   cmake -DEXE=value-table.exe -DOBJDUMP=objdump -DIMPORTS=ON -P files.cmake
+#                                                                    Windows' own DLLs alone imported
+#   cmake "-DTEXT=LICENSE.txt;README.txt" -P files.cmake            every line ended by CR LF
 if(DEFINED MACHINE)
     # The PE header stands where the DOS header's last field says, and names the machine after "PE\0\0".
     file(READ ${EXE} offset OFFSET 60 LIMIT 4 HEX)
@@ -23,6 +26,15 @@ if(DEFINED OBJDUMP)
     if(NOT read EQUAL 0)
         message(FATAL_ERROR "${OBJDUMP} -p ${EXE} failed")
     endif()
+endif()
+# Each flag of DllCharacteristics stands on a line of its own under it.
+foreach(flag IN LISTS FLAGS)
+    if(NOT headers MATCHES "\n[ \t]*${flag}\n")
+        message(FATAL_ERROR "${EXE} is not marked ${flag}")
+    endif()
+    message(STATUS "${EXE}: ${flag}")
+endforeach()
+if(IMPORTS)
     # GNU objdump indents the line with a tab, llvm-objdump with spaces.
     string(REGEX MATCHALL "\n[ \t]*DLL Name: [^\n]*" imports "${headers}")
     list(TRANSFORM imports REPLACE "^\n[ \t]*DLL Name: " "")
