@@ -4,9 +4,9 @@
 # A compiler that exits 1 whenever it sees -fstack-clash-protection configures with one line naming
 # that flag, builds without it and writes the table. Configured with Make and with Ninja in a folder
 # named "unsupported ignored/not supported", the build says what a plain folder's says and makes the
-# same program, byte for byte, with packed relative relocations. With CXX=clang++ CXXFLAGS=-stdlib=libc++, the plain build and its tests (BUILDING.md's
-# command) and the README's test command build with libc++, the installed GoogleTest being built for
-# libstdc++, and pass every case.
+# same program, byte for byte, with packed relative relocations. With CXX=clang++
+# CXXFLAGS=-stdlib=libc++, the plain build and its tests (BUILDING.md's command) and the README's test
+# command build with libc++, the installed GoogleTest being built for libstdc++, and pass every case.
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
