@@ -38,9 +38,9 @@ tar -xzf "$tarball" -C "$work/release"
 (cd "$work/release/$name" && bash -euo pipefail -c "${quick_start##* && }") | is_table "the Quick start in the release"
 
 # The copyright years, in the licence and in debian/copyright, cover every commit's.
-first=$(git log --reverse --format=%ad --date=format:%Y | head -n 1)
-years=$(git log -1 --format=%ad --date=format:%Y)
-[[ $first == "$years" ]] || years=$first-$years
+read -r first last < <(git log --format=%ad --date=format:%Y | sort -n | sed -n '1p;$p' | paste -sd ' ')
+years=$first
+[[ $first == "$last" ]] || years=$first-$last
 grep -qx "Copyright (c) $years The value-table authors" LICENSE || fail "LICENSE: the copyright years are not $years"
 grep -qx "Copyright: $years The value-table authors" debian/copyright || fail "debian/copyright: the years are not $years"
 [[ $(cat debian/source/format) == "3.0 (quilt)" ]]
