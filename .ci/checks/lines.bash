@@ -4,7 +4,8 @@
 # In a clean root of $VALUE_TABLE_CI_SUITE, as root: the README's Quick start lines (but where the
 # block is the one that the program alone needs), then the block $VALUE_TABLE_CI_BLOCK names, as
 # written; then, as an ordinary user, the commands it is there for (its other lines, or those of
-# the block $VALUE_TABLE_CI_FOR names), and where a command runs cases, every case run and passed.
+# the block $VALUE_TABLE_CI_FOR names), and where a command runs cases, every case run and passed
+# (but a package's build, with nocheck).
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 in_clean_root
@@ -19,8 +20,10 @@ chown -R newcomer: /home/newcomer/value-table
 commands=$(doc_block "$for_file" "$for_mark" | grep -Ev "$install_line")
 while read -r command; do
     step "$command"
+    # A package's own build runs no case here: sbuild's builds run them, and the lines are what is proven.
     runuser -u newcomer -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/home/newcomer CMAKE_BUILD_PARALLEL_LEVEL="$threads" \
-        CTEST_PARALLEL_LEVEL="$threads" bash -euo pipefail -c "cd ~/value-table && $command" 2>&1 | tee "$work/run.log"
+        CTEST_PARALLEL_LEVEL="$threads" DEB_BUILD_OPTIONS="nocheck parallel=$threads" \
+        bash -euo pipefail -c "cd ~/value-table && $command" 2>&1 | tee "$work/run.log"
     if grep -q 'tests passed\|tests failed' "$work/run.log"; then
         all_ran "$work/run.log"
     fi

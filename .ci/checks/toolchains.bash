@@ -5,8 +5,9 @@
 # that flag, builds without it and writes the table. Configured with Make and with Ninja in a folder
 # named "unsupported ignored/not supported", the build says what a plain folder's says and makes the
 # same program, byte for byte, with packed relative relocations. With CXX=clang++
-# CXXFLAGS=-stdlib=libc++, the plain build and its tests (BUILDING.md's command) and the README's test
-# command build with libc++, the installed GoogleTest being built for libstdc++, and pass every case.
+# CXXFLAGS=-stdlib=libc++, the README's test command builds with libc++, the installed GoogleTest,
+# built for libstdc++, built again from its source, and passes every case (BUILDING.md's own libc++
+# command is its install block's, run in clean roots).
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
@@ -34,14 +35,11 @@ for generator in "Unix Makefiles" Ninja; do
     in_c readelf -dW "$odd/value-table" | grep -q '(RELR)' || fail "$odd/value-table: no packed relative relocations"
 done
 
-step "libc++: the plain build and its tests, then the README's test command"
-bash -euo pipefail -c "$(doc_line BUILDING.md libcxx '^CXX=clang\+\+ ')" 2>&1 | tee "$work/plain.log"
-all_ran "$work/plain.log"
-grep -q 'building it from' "$work/plain.log"
+step "libc++: the README's test command"
 export CXX=clang++ CXXFLAGS=-stdlib=libc++
 leaves_nothing "$(test_command)" 2>&1 | tee "$work/test.log"
 all_ran "$work/test.log"
-for tree in build out/test; do
-    flags_on "$(compile_line "$tree")" with -stdlib=libc++
-    in_c readelf -dW "$tree/tests/value-table-dynamic" | grep -q 'NEEDED.*\[libc++\.so'
-done
+grep -q 'building it from' "$work/test.log"
+flags_on "$(compile_line out/test)" with -stdlib=libc++
+in_c readelf -dW out/test/tests/value-table-dynamic | grep -q 'NEEDED.*\[libc++\.so'
+
