@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: MIT
 # A contributor on a minimal Debian passes every check of HACKING.md's list with the docs' lines alone.
 # In a clean root: the README's Quick start lines, HACKING.md's contributor line and BUILDING.md's
-# package lines, as written, as root; each tool's version; then, as an ordinary user, the README's two commands,
-# and side by side every command of HACKING.md's list before you send a change and BUILDING.md's
-# package, which lintian must pass.
+# package lines, as written, as root; each tool's version; then, as an ordinary user, the README's two
+# commands, and side by side every command of HACKING.md's list before you send a change and
+# BUILDING.md's package (with nocheck), which this release's lintian must pass.
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 in_clean_root
@@ -38,14 +38,14 @@ as_contributor "$test_command" 2>&1 | tee "$work/test.log"
 all_ran "$work/test.log"
 
 step "HACKING.md's commands before you send a change, and BUILDING.md's package, side by side"
-as_contributor "$package_command" >"$work/package.log" 2>&1 &
+# Without the suite, which the README's test command has run here, and sbuild's builds run as Debian does.
+as_contributor "DEB_BUILD_OPTIONS='nocheck parallel=$threads' $package_command" >"$work/package.log" 2>&1 &
 package=$!
 contributor_commands as_contributor
 if ! wait "$package"; then
     tail -n 60 "$work/package.log" >&2
     fail "BUILDING.md's package command failed; its log: $work/package.log"
 fi
-all_ran "$work/package.log"
 lintian_clean /home/contributor/value-table_*.changes
 dpkg-deb -x /home/contributor/value-table_*.deb "$work/unpacked"
 "$work/unpacked/usr/bin/value-table" | is_table "the package's program"
