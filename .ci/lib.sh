@@ -98,7 +98,7 @@ on_error() {
     local status=$?
     echo "check $check failed at ${BASH_SOURCE[1]}:${BASH_LINENO[0]}: $BASH_COMMAND (status $status)" >&2
 }
-# A check's start: its name, its work folder (made anew, and kept for a look when it fails), the table
+# A check's start: its name, its work folder (made anew each run, and left for a look), the table
 # in $work/table, and a fresh clone of the committed HEAD in $clone, where it then runs. ctest gives
 # the tree, the fixtures' folder and the processors that the check takes.
 begin_check() {
