@@ -98,7 +98,7 @@ on_error() {
     local status=$?
     echo "check $check failed at ${BASH_SOURCE[1]}:${BASH_LINENO[0]}: $BASH_COMMAND (status $status)" >&2
 }
-# A check's start: its name, its work folder (made anew each run, and left for a look), the table
+# A check's start: its name, its work folder (made anew, removed if it passes, kept if not), the table
 # in $work/table, and a fresh clone of the committed HEAD in $clone, where it then runs. ctest gives
 # the tree, the fixtures' folder and the processors that the check takes.
 begin_check() {
@@ -108,6 +108,7 @@ begin_check() {
     rm -rf "$work" && mkdir -p "$work"
     set -E
     trap on_error ERR
+    trap 'status=$? && ((status != 0)) || rm -rf "$work"' EXIT
     cp "$VALUE_TABLE_CI_TREE/tests/table.txt" "$work/table"
     threads=${VALUE_TABLE_CI_THREADS:-$(nproc)}
     export CMAKE_BUILD_PARALLEL_LEVEL=$threads CTEST_PARALLEL_LEVEL=$threads DEB_BUILD_OPTIONS="parallel=$threads"
