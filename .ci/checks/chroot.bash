@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # A chroot for sbuild, $VALUE_TABLE_CI_CHROOT (SUITE-ARCH), as Debian's buildds have it: mmdebstrap
 # makes it (buildd) as the ordinary user who builds, in unshare mode, as a tarball in the fixtures'
-# folder; Debian 12's for amd64 by BUILDING.md's command. unstable's Release file may be past the date it gives as valid, which apt is told to forgive.
+# folder; Debian 12's for amd64 by BUILDING.md's command. unstable's Release file may be past the
+# date it gives as valid, which apt is told to forgive.
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 

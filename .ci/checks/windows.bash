@@ -13,19 +13,10 @@ begin_check
 # Wine's own set-up goes into a prefix of the check's, and its messages are not the program's.
 export WINEPREFIX=$work/wine WINEDEBUG=-all
 sed 's/$/\r/' "$work/table" >"$work/table.crlf"
-# Only Windows' own DLLs, and ASLR and DEP as the PE header says: $2 is 64 or 32.
+# Only Windows' own DLLs, and ASLR and DEP, as the Windows cases read them from the PE header.
 windows_only() {
-    in_c objdump -p "$1" >"$work/pe"
-    sed -n 's/^\tDLL Name: //p' "$work/pe" | sort >"$work/imports"
-    echo "$1: $(paste -sd ' ' "$work/imports")"
-    if grep -Eiv '^(KERNEL32|ADVAPI32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]*)\.dll$' "$work/imports"; then
-        fail "$1 needs a DLL that Windows does not have"
-    fi
-    local wanted=(DYNAMIC_BASE NX_COMPAT) flag
-    (($2 == 32)) || wanted+=(HIGH_ENTROPY_VA)
-    for flag in "${wanted[@]}"; do
-        grep -qx $'\t*'"$flag" "$work/pe" || fail "$1 is not marked $flag"
-    done
+    cmake -DEXE="$1" -DOBJDUMP=objdump -DIMPORTS=ON "-DFLAGS=DYNAMIC_BASE;NX_COMPAT;HIGH_ENTROPY_VA" \
+        -P tests/windows/files.cmake
 }
 
 windows_posix_command=$(doc_line BUILDING.md windows-posix '^cmake ')
@@ -37,7 +28,7 @@ for options in "" "-DVALUE_TABLE_STATIC=OFF -DVALUE_TABLE_STATIC_RUNTIME=ON"; do
     # The options go on the configure line, the first of the command's.
     bash -euo pipefail -c "${windows_posix_command%% && *} $options && ${windows_posix_command#* && }"
     grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*x86_64-w64-mingw32-g++-posix$' build-windows/CMakeCache.txt
-    windows_only build-windows/value-table.exe 64
+    windows_only build-windows/value-table.exe
     wine build-windows/value-table.exe >"$work/out"
     cmp "$work/table.crlf" "$work/out"
 done
