@@ -8,13 +8,17 @@
 # package check builds, tests and packages it). BUILDING.md's source package commands, in a tree
 # holding what builds leave and in a clean clone, make a 3.0 (quilt) source package with a Debian
 # revision: the same .orig, the release's own tarball (byte for byte dist's, at the release), and the
-# same Debian tarball, which holds exactly the committed debian/; lintian finds no error or warning.
-# Then a later commit, a Debian revision whose entry closes a bug, makes its source package against the
-# same .orig, and lintian finds no warning and no override it does not use.
+# same Debian tarball, which holds the committed debian/ and, after the release, the patch of what
+# changed since; unpacked, it is HEAD's tree; lintian finds no error or warning. The first upload's
+# build there lists the source and the binary package in one .changes. Then a later commit, a Debian
+# revision whose entry closes a bug and that changes README.md and removes a file, makes its source
+# package against the same .orig, which unpacks to that commit's tree; lintian finds no warning and
+# no override it does not use.
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 dist_command=$(doc_line BUILDING.md dist '^cmake ')
 source_package_commands=$(doc_block BUILDING.md source-package)
+first_upload_command=$(doc_block BUILDING.md first-upload)
 quick_start=$(quick_start)
 
 # The commit that made the release is the one that gave CHANGELOG.md its section for the version.
@@ -70,7 +74,27 @@ fi
 tar -tzf "$work/clean/$orig" | grep -v '/$' | sed "s|^value-table-$version/||" | sort >"$work/orig"
 git ls-tree -r --name-only "$release" | grep -v '^debian/' | sort | diff -u - "$work/orig"
 tar -tJf "$work/used/value-table_$debian.debian.tar.xz" | grep -v '/$' | sort >"$work/packaging"
-git ls-files debian | sort | diff -u - "$work/packaging"
+{
+    git ls-files debian | grep -v '^debian/source/local-'
+    git diff --quiet "$release" HEAD -- . ':(exclude)debian' || printf '%s\n' debian/patches/debian-changes debian/patches/series
+} | sort | diff -u - "$work/packaging"
+unpacks_to_head() {
+    rm -rf "$work/unpacked" "$work/head"
+    dpkg-source -x "$1" "$work/unpacked" >/dev/null
+    mkdir "$work/head"
+    git archive HEAD ':(exclude)debian/source/local-*' | tar -xf - -C "$work/head"
+    diff -r -x .pc -x patches "$work/head" "$work/unpacked" || fail "$1 does not unpack to HEAD's tree"
+}
+unpacks_to_head "$work/clean/value-table_$debian.dsc"
+
+step "the first upload: the source and the binary package in one .changes"
+(cd "$work/clean/value-table" && bash -euo pipefail -c "$first_upload_command") >"$work/first-upload.log"
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+changes=$work/clean/value-table_${debian}_$arch.changes
+for file in "value-table_$debian.dsc" "$orig" "value-table_$debian.debian.tar.xz" "value-table_${debian}_$arch.deb"; do
+    grep -qE "^ [0-9a-f]{32} [0-9]+ [a-z]+ [a-z-]+ $file$" "$changes" || fail "$changes lists no $file"
+done
+lintian_clean "$changes"
 
 step "a Debian revision, in a later commit: against the same .orig, closing a bug"
 mkdir "$work/revision"
@@ -78,13 +102,16 @@ git clone -q "$VALUE_TABLE_CI_TREE" "$work/revision/value-table"
 cd "$work/revision/value-table"
 revision=$version-$((${debian##*-} + 1))
 {
-    printf 'value-table (%s) unstable; urgency=medium\n\n  * A revision of the packaging alone. (Closes: #1000000)\n\n' "$revision"
+    printf 'value-table (%s) unstable; urgency=medium\n\n  * A revision at a later commit. (Closes: #1000000)\n\n' "$revision"
     printf ' -- %s  %s\n\n' "$(dpkg-parsechangelog -SMaintainer)" \
         "$(in_c date -u -R -d "@$(($(dpkg-parsechangelog -STimestamp) + 86400))")"
     cat debian/changelog
 } >"$work/changelog"
 mv "$work/changelog" debian/changelog
-git -c user.name=CI -c user.email=ci@value-table.invalid commit -q -m "debian/changelog: $revision" debian/changelog
+echo "A line that the revision's commit adds." >>README.md
+git rm -q bench/README.md
+git -c user.name=CI -c user.email=ci@value-table.invalid commit -q -am "$revision: README.md changed, bench/README.md removed"
 bash -euo pipefail -c "$source_package_commands"
 cmp "$work/clean/$orig" "$work/revision/$orig"
+unpacks_to_head "$work/revision/value-table_$revision.dsc"
 lintian_clean "$work/revision/value-table_${revision}_source.changes"
