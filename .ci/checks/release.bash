@@ -18,7 +18,8 @@
 begin_check
 dist_command=$(doc_line BUILDING.md dist '^cmake ')
 source_package_commands=$(doc_block BUILDING.md source-package)
-first_upload_command=$(doc_block BUILDING.md first-upload)
+# The first upload's build follows the source package's commands, in the shell that ran them.
+first_upload_command=$(grep '^version=' <<<"$source_package_commands")$'\n'$(doc_block BUILDING.md first-upload)
 quick_start=$(quick_start)
 
 # The commit that made the release is the one that gave CHANGELOG.md its section for the version.
