@@ -82,12 +82,23 @@ leaves_nothing() {
         [[ -z $left ]] || { echo "$2 left behind, in /tmp and \$TMPDIR: $left" >&2; exit 1; }' leaves-nothing "$scratch" "$1"
 }
 
-# lintian's verdict on what the .changes $1 lists: no error or warning, and no override that it does
-# not use. A first upload closes its ITP bug, and none is filed yet, so while the .changes closes
-# nothing, lintian's warning of it is let pass; Debian 12's lintian knows policy only up to 4.6.2.
-lintian_tags_let_pass=initial-upload-closes-no-bugs,newer-standards-version
+# lintian's verdict on what the .changes $1 lists, pedantic tags too: no tag at all, and no override that
+# it does not use, but for what CI lets pass, by the lintian of the release $2 (this system's). A first
+# upload closes its ITP bug, and none is filed yet; the project has no site to watch or name. Debian 12's
+# and 13's lintian know policy only up to 4.6.2 and 4.7.2; later ones call redundant the Priority and
+# Rules-Requires-Root that Debian 12's dpkg needs (lintian stops at a tag it does not know).
+lintian_options=(-I --pedantic --fail-on error,warning,info,pedantic)
+lintian_let_pass() {
+    local tags=initial-upload-closes-no-bugs,debian-watch-file-is-missing,no-homepage-field
+    case $1 in
+    bookworm | trixie) echo "$tags,newer-standards-version" ;;
+    *) echo "$tags,redundant-priority-optional-field,redundant-rules-requires-root-no-field" ;;
+    esac
+}
 lintian_clean() {
-    lintian -I --fail-on error,warning --suppress-tags "$lintian_tags_let_pass" "$1" | tee "$work/lintian.log"
+    local release
+    release=${2:-$(. /etc/os-release && echo "$VERSION_CODENAME")}
+    lintian "${lintian_options[@]}" --suppress-tags "$(lintian_let_pass "$release")" "$1" | tee "$work/lintian.log"
     if grep 'unused-override' "$work/lintian.log"; then
         fail "lintian: the package carries an override that lintian does not use"
     fi

@@ -3,8 +3,8 @@
 # The package as Debian's buildds build it: sbuild in unshare mode, as an ordinary user, from the
 # source package, in the chroot that $VALUE_TABLE_CI_BUILD names (SUITE-ARCH, and -HOST for a cross
 # build), with that release's lintian after it. Every case runs and passes (under qemu for a cross
-# build, whose cross profile runs them, by BUILDING.md's command); lintian finds no error, warning or
-# override it does not use, but what only a real upload settles. The packages go to the fixtures'
+# build, whose cross profile runs them, by BUILDING.md's command); lintian, pedantic, finds no tag and no
+# override it does not use, but what lib.sh lets pass. The packages go to the fixtures'
 # folder.
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
@@ -13,14 +13,11 @@ IFS=- read -r suite arch host <<<"$VALUE_TABLE_CI_BUILD"
 # The cross build is BUILDING.md's command; the others, the same for their suite and architecture.
 command="sbuild --chroot-mode=unshare --chroot=$suite-$arch --dist=unstable --arch=$arch value-table_*.dsc"
 [[ -z $host ]] || command=$(doc_block BUILDING.md cross-package | grep '^sbuild ')
-# Only Debian 12's lintian, which knows policy up to 4.6.2, calls the current one newer.
-let_pass=${lintian_tags_let_pass%,newer-standards-version}
-[[ $suite != bookworm ]] || let_pass=$lintian_tags_let_pass
 cp "$VALUE_TABLE_CI_SHARED"/source/* "$work/"
 mkdir -p "$work/home/.cache/sbuild"
 ln -s "$VALUE_TABLE_CI_SHARED/chroots/$suite-$arch.tar" "$work/home/.cache/sbuild/"
-printf '$lintian_require_success = 1;\n$run_lintian = 1;\n$lintian_opts = ["-I", "--fail-on", "error,warning", "--suppress-tags", "%s"];\n1;\n' \
-    "$let_pass" >"$work/home/.sbuildrc"
+printf '$lintian_require_success = 1;\n$run_lintian = 1;\n$lintian_opts = [%s"--suppress-tags", "%s"];\n1;\n' \
+    "$(printf '"%s", ' "${lintian_options[@]}")" "$(lintian_let_pass "$suite")" >"$work/home/.sbuildrc"
 chown -R value-table-rebuild: "$work"
 cd "$work"
 runuser -u value-table-rebuild -- env HOME="$work/home" DEB_BUILD_OPTIONS="$DEB_BUILD_OPTIONS" \
