@@ -86,13 +86,18 @@ leaves_nothing() {
 # it does not use, but for what CI lets pass, by the lintian of the release $2 (this system's). A first
 # upload closes its ITP bug, and none is filed yet; the project has no site to watch or name. Debian 12's
 # and 13's lintian know policy only up to 4.6.2 and 4.7.2; later ones call redundant the Priority and
-# Rules-Requires-Root that Debian 12's dpkg needs (lintian stops at a tag it does not know).
+# Rules-Requires-Root that Debian 12's dpkg needs, and old the debhelper compat that Debian 12's is the
+# last to have as stable, and miss the upstream metadata that a site would give (lintian stops at a
+# tag it does not know).
 lintian_options=(-I --pedantic --fail-on error,warning,info,pedantic)
 lintian_let_pass() {
     local tags=initial-upload-closes-no-bugs,debian-watch-file-is-missing,no-homepage-field
     case $1 in
     bookworm | trixie) echo "$tags,newer-standards-version" ;;
-    *) echo "$tags,redundant-priority-optional-field,redundant-rules-requires-root-no-field" ;;
+    *)
+        tags+=,redundant-priority-optional-field,redundant-rules-requires-root-no-field
+        echo "$tags,package-uses-old-debhelper-compat-version,upstream-metadata-file-is-missing"
+        ;;
     esac
 }
 lintian_clean() {
