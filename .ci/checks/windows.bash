@@ -6,7 +6,9 @@
 # command, with the default link and the static runtime option, needs no DLL beyond Windows' own,
 # keeps ASLR and DEP, and writes the table; a main with a 16 KiB frame builds with the default flags.
 # BUILDING.md's zip command, in two clones, gives the same zips, which hold the .exe, LICENSE.txt and
-# README.txt, as does an install, and no manual page.
+# README.txt (naming the version, and how PowerShell runs the .exe), as does an install, and no manual
+# page; beside each, its checksum, which sha256sum -c checks. A build that links the C++ runtime's DLLs
+# makes no zip, and says why in one line.
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 begin_check
 
@@ -16,7 +18,7 @@ sed 's/$/\r/' "$work/table" >"$work/table.crlf"
 # Only Windows' own DLLs, and ASLR and DEP, as the Windows cases read them from the PE header.
 windows_only() {
     cmake -DEXE="$1" -DOBJDUMP=objdump -DIMPORTS=ON "-DFLAGS=DYNAMIC_BASE;NX_COMPAT;HIGH_ENTROPY_VA" \
-        -P tests/windows/files.cmake
+        -P cmake/windows-files.cmake
 }
 
 windows_posix_command=$(doc_line BUILDING.md windows-posix '^cmake ')
@@ -52,8 +54,20 @@ for arch in x64 x86; do
     zip=value-table-$version-windows-$arch.zip
     folder=$(echo build-windows-*/"$zip")
     cmp "$folder" "$work/second/value-table/$folder"
+    (cd "${folder%/*}" && in_c sha256sum -c "$zip.sha256")
+    in_c unzip -p "$folder" "value-table-$version-windows-$arch/README.txt" >"$work/README.txt"
+    grep -qF "value-table $version for Windows"$'\r' "$work/README.txt" || fail "$zip: README.txt names no version $version"
+    grep -qxF '    .\value-table.exe'$'\r' "$work/README.txt" || fail "$zip: README.txt does not say .\value-table.exe"
     printf '%s\n' LICENSE.txt README.txt value-table.exe | sed "s|^|value-table-$version-windows-$arch/|" >"$work/wanted"
     in_c unzip -Z1 "$folder" | diff -u "$work/wanted" -
     cmake --install "${folder%/*}" --prefix "$work/installed-$arch" >/dev/null
     (cd "$work/installed-$arch" && find . -type f | sed 's|^\./||' | sort) | diff -u <(sed 's|.*/||' "$work/wanted") -
 done
+
+step "a build that links the C++ runtime's DLLs: no zip, and one line that says why"
+cmake -S . -B "$work/dynamic" --toolchain cmake/toolchains/x86_64-w64-mingw32.cmake -DVALUE_TABLE_STATIC=OFF >/dev/null
+if cmake --build "$work/dynamic" --target zip >"$work/dynamic.log" 2>&1; then
+    fail "the zip target packed a build that needs the C++ runtime's DLLs"
+fi
+[[ $(grep -c '^value-table: ' "$work/dynamic.log") == 1 ]] || fail "the zip target's refusal is not one line"
+[[ -z $(find "$work/dynamic" -maxdepth 1 -name '*.zip*') ]] || fail "the zip target left a zip of a build that needs DLLs"

@@ -17,6 +17,11 @@ endif()
 get_filename_component(gcc ${libgcc} DIRECTORY)
 set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${gcc}/include/c++ ${gcc}/include/c++/${triple} ${gcc}/include/c++/backward)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -L${gcc}")
+# MinGW-w64's windres compiles the version resource, whatever the compiler's name: CMake's own guess
+# where the name has no triple, a plain windres, which an older build folder may hold, Debian has not.
+if(NOT CMAKE_RC_COMPILER OR CMAKE_RC_COMPILER STREQUAL "windres")
+    set(CMAKE_RC_COMPILER ${triple}-windres)
+endif()
 include(${CMAKE_CURRENT_LIST_DIR}/cross-root.cmake)
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
 unset(triple)

@@ -1,11 +1,11 @@
 # SPDX-License-Identifier: MIT
 # What a Windows user unpacks, read from the files themselves:
-#   cmake -DEXE=value-table.exe -DMACHINE=8664 -P files.cmake      the PE header's machine, in hex
-#   cmake -DEXE=value-table.exe -DOBJDUMP=objdump "-DFLAGS=DYNAMIC_BASE;NX_COMPAT" -P files.cmake
+#   cmake -DEXE=value-table.exe -DMACHINE=8664 -P windows-files.cmake the PE header's machine, in hex
+#   cmake -DEXE=value-table.exe -DOBJDUMP=objdump "-DFLAGS=DYNAMIC_BASE;NX_COMPAT" -P windows-files.cmake
 #                                                                    the header's DllCharacteristics
-#   cmake -DEXE=value-table.exe -DOBJDUMP=objdump -DIMPORTS=ON -P files.cmake
+#   cmake -DEXE=value-table.exe -DOBJDUMP=objdump -DIMPORTS=ON [-DWHY=TEXT] -P windows-files.cmake
 #                                                                    Windows' own DLLs alone imported
-#   cmake "-DTEXT=LICENSE.txt;README.txt" -P files.cmake            every line ended by CR LF
+#   cmake "-DTEXT=LICENSE.txt;README.txt" -P windows-files.cmake    every line ended by CR LF
 if(DEFINED MACHINE)
     # The PE header stands where the DOS header's last field says, and names the machine after "PE\0\0".
     file(READ ${EXE} offset OFFSET 60 LIMIT 4 HEX)
@@ -45,7 +45,7 @@ if(IMPORTS)
     foreach(dll IN LISTS imports)
         string(TOLOWER "${dll}" dll)
         if(NOT dll MATCHES "^(kernel32|advapi32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]*)\\.dll$")
-            message(FATAL_ERROR "${EXE} needs ${dll}, which Windows does not have")
+            message(FATAL_ERROR "${EXE} needs ${dll}, which Windows does not have${WHY}")
         endif()
     endforeach()
 endif()
