@@ -65,9 +65,8 @@ is_table() {
 }
 # A skipped case is a case CI did not check, so it fails the check like a failed one.
 all_ran() {
-    if grep -A20 'The following tests did not run' "$1" || ! grep -Eq '^100% tests passed, 0 tests failed out of [0-9]+$' "$1"; then
-        fail "$1: not every case ran and passed"
-    fi
+    ! grep -A20 'The following tests did not run' "$1" || fail "$1: not every case ran"
+    grep -Eq '^100% tests passed, 0 tests failed out of [0-9]+$' "$1" || fail "$1: not every case ran and passed"
 }
 
 # Runs a command where /tmp is a new, empty file system of its own, with TMPDIR an empty folder, and
@@ -82,31 +81,18 @@ leaves_nothing() {
         [[ -z $left ]] || { echo "$2 left behind, in /tmp and \$TMPDIR: $left" >&2; exit 1; }' leaves-nothing "$scratch" "$1"
 }
 
-# lintian's verdict on what the .changes $1 lists, pedantic tags too: no tag at all, and no override that
-# it does not use, but for what CI lets pass, by the lintian of the release $2 (this system's). A first
-# upload closes its ITP bug, and none is filed yet; the project has no site to watch or name. Debian 12's
-# and 13's lintian know policy only up to 4.6.2 and 4.7.2; later ones call redundant the Priority and
-# Rules-Requires-Root that Debian 12's dpkg needs, and old the debhelper compat that Debian 12's is the
-# last to have as stable, and miss the upstream metadata that a site would give (lintian stops at a
-# tag it does not know).
+# lintian's verdict, pedantic, on what the .changes $1 lists: no tag and no override it does not use, but
+# the tags that BUILDING.md says why CI lets pass, for this system's lintian, which stops at one it lacks.
 lintian_options=(-I --pedantic --fail-on error,warning,info,pedantic)
 lintian_let_pass() {
-    local tags=initial-upload-closes-no-bugs,debian-watch-file-is-missing,no-homepage-field
-    case $1 in
-    bookworm | trixie) echo "$tags,newer-standards-version" ;;
-    *)
-        tags+=,redundant-priority-optional-field,redundant-rules-requires-root-no-field
-        echo "$tags,package-uses-old-debhelper-compat-version,upstream-metadata-file-is-missing"
-        ;;
-    esac
+    local tags=initial-upload-closes-no-bugs,debian-watch-file-is-missing,no-homepage-field newer
+    newer=redundant-priority-optional-field,redundant-rules-requires-root-no-field,package-uses-old-debhelper-compat-version
+    case $1 in bookworm | trixie) echo "$tags,newer-standards-version" ;; *) echo "$tags,$newer,upstream-metadata-file-is-missing" ;; esac
 }
 lintian_clean() {
-    local release
-    release=${2:-$(. /etc/os-release && echo "$VERSION_CODENAME")}
-    lintian "${lintian_options[@]}" --suppress-tags "$(lintian_let_pass "$release")" "$1" | tee "$work/lintian.log"
-    if grep 'unused-override' "$work/lintian.log"; then
-        fail "lintian: the package carries an override that lintian does not use"
-    fi
+    lintian "${lintian_options[@]}" --suppress-tags "$(lintian_let_pass "$(. /etc/os-release && echo "$VERSION_CODENAME")")" "$1" |
+        tee "$work/lintian.log"
+    ! grep 'unused-override' "$work/lintian.log" || fail "lintian: the package carries an override that lintian does not use"
 }
 
 # A command that fails names the check, the file, the line and itself; ctest shows the check's log.
