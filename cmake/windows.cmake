@@ -17,9 +17,9 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
 endif()
 
 # README.txt names the version, and says that no DLL is needed only of a build that needs none, the
-# one that the zip packs.
+# one that the zip packs and whose imports the Windows cases read.
 if((VALUE_TABLE_STATIC OR VALUE_TABLE_STATIC_RUNTIME) AND NOT "-static" IN_LIST VALUE_TABLE_LEFT_OUT)
-    set(self_contained ON)
+    set(VALUE_TABLE_SELF_CONTAINED ON)
     set(VALUE_TABLE_WINDOWS_DLLS "\nIt needs no DLL beyond Windows' own.\n")
 endif()
 foreach(text IN ITEMS LICENSE windows/README.txt.in)
@@ -61,7 +61,7 @@ find_program(VALUE_TABLE_ZIP zip)
 find_program(VALUE_TABLE_TOUCH touch)
 set(stage ${CMAKE_CURRENT_BINARY_DIR}/windows/zip)
 set(zipped ${windows_name}/LICENSE.txt ${windows_name}/README.txt ${windows_name}/value-table.exe)
-if(NOT self_contained)
+if(NOT VALUE_TABLE_SELF_CONTAINED)
     add_custom_target(zip COMMAND ${CMAKE_COMMAND} -E echo "value-table: the zip holds no DLL, and this build's .exe needs the C++ runtime's: configure with -DVALUE_TABLE_STATIC=ON"
                       COMMAND ${CMAKE_COMMAND} -E false VERBATIM)
 elseif(VALUE_TABLE_ZIP AND VALUE_TABLE_TOUCH)
